@@ -1,0 +1,9 @@
+# Host build (Linux): the logic against the headless backend, with the tests,
+# the fuzzer and the host-side benchmarks.
+add_compile_options(-Wall -Wextra -Wpedantic)
+
+add_library(quorvane_headless STATIC ${QV_CORE_SOURCES} platform/headless/headless.cpp)
+target_include_directories(quorvane_headless PUBLIC ${PROJECT_SOURCE_DIR})
+
+enable_testing()
+add_subdirectory(tests/host)

@@ -1,0 +1,75 @@
+#include "memory/engine.h"
+
+#include <string>
+
+#include "memory/status.h"
+#include "platform/boxes.h"
+#include "platform/memory_os.h"
+#include "ui/main_form.h"
+
+std::uint64_t LargestRequestBytes() {
+  // A 32-bit process cannot hold a block of 2 GiB or more at all.
+  return sizeof(void*) == 4 ? (std::uint64_t{1} << 31) - 1 : std::uint64_t{1} << 47;
+}
+
+namespace {
+
+// Shows an engine box with background cleaning held off while it is open.
+// Afterwards the timer goes back to the state it had; but when background
+// cleaning was switched on or off while the box was open, the timer follows
+// that switch instead, so it never runs with cleaning off.
+void ShowBoxGuarded(plat::BoxKind kind, const std::string& text) {
+  plat::Timer& timer = LBMainForm->AutoFreeTimer;
+  const bool wasEnabled = timer.Enabled();
+  const bool cleaningBefore = Settings.AutoCleaning;
+  timer.SetEnabled(false);
+  plat::ShowBox(kind, text);
+  const bool restore = Settings.AutoCleaning != cleaningBefore ? Settings.AutoCleaning : wasEnabled;
+  // Switching off then on again starts a fresh full interval.
+  timer.SetEnabled(false);
+  timer.SetEnabled(restore);
+}
+
+void AllocateAndRelease(std::uint64_t sizeBytes) {
+  if (sizeBytes > LargestRequestBytes()) throw plat::OutOfMemory();
+  plat::Block block = plat::AllocateZeroFilledBlock(sizeBytes);
+  plat::ReleaseBlock(block);
+}
+
+}  // namespace
+
+TFreeResult FreeUpMemory(std::uint64_t sizeBytes, std::int32_t attempts, std::uint8_t errorMode) {
+  if (sizeBytes == 0) return frReached;
+  TFreeResult result;
+  const std::string number = std::to_string(sizeBytes);
+  try {
+    std::int32_t attempt = 1;
+    std::uint64_t avail = 0;
+    do {
+      ShowStatus("Working (attempt " + std::to_string(attempt) + ")... please wait", siWorking);
+      AllocateAndRelease(sizeBytes);
+      avail = plat::QueryMemoryStatus().availPhys;
+      ++attempt;
+    } while (attempt <= attempts && avail < sizeBytes);
+    if (avail >= sizeBytes) {
+      result = frReached;
+    } else {
+      result = frNotReached;
+      if (errorMode == emShowMessage) {
+        ShowBoxGuarded(plat::BoxKind::Warning,
+                       "Quorvane: Unable to keep " + number +
+                           " bytes free! May be you do not have enough physical memory. "
+                           "Please check your settings.");
+      }
+    }
+  } catch (...) {
+    result = frAllocFailed;
+    if (errorMode == emShowMessage) {
+      ShowBoxGuarded(plat::BoxKind::Error,
+                     "Quorvane: An error has occured while attempting to free " + number +
+                         " bytes. You do not have enough memory. Please check your settings.");
+    }
+  }
+  RefreshMemoryInfo();
+  return result;
+}

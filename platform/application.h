@@ -1,0 +1,90 @@
+// The application object: owns every form, runs the message loop, holds the
+// application title and turns errors that no handler caught into an error box.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/form.h"
+
+namespace plat {
+
+class AppObject {
+ public:
+  void Initialize();
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title);
+
+  // Creates a form owned by the application; the first one becomes the main
+  // form. FormCreate runs once the form is complete.
+  template <class T, class... Args>
+  T& CreateForm(Args&&... args) {
+    auto form = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *form;
+    Adopt(std::move(form));
+    ref.FormCreate();
+    return ref;
+  }
+  Form* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+  bool Owns(const Form& form) const;
+  // Destroys one form now (a dialog whose close action is Free).
+  void Release(Form& form);
+
+  // Shows the main form and runs the message loop until a terminate request.
+  // (The headless backend shows the main form and returns at once: its tests
+  // drive the events themselves.)
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // The end of the Windows session: ends the loop as a terminate request does
+  // and runs the shutdown at once, since the process may end when it returns.
+  void EndSession();
+  // Destroys the forms, newest first, each one's FormDestroy running while its
+  // controls still exist.
+  void DestroyForms();
+
+  std::string ExeName() const;
+
+  // Runs an event handler; an error it does not catch reaches the error box.
+  template <class F>
+  void Dispatch(F&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      ShowException(error.what());
+    }
+  }
+  // The application-wide error box: the message, with a full stop added when
+  // its last character comes after '.', titled with the application title.
+  void ShowException(const std::string& message);
+
+  void SetBusyCursor(bool busy);
+
+  // Forgets every form without running handlers (for test fixtures).
+  void Reset();
+
+ private:
+  void Adopt(std::unique_ptr<Form> form);
+  std::string title_;
+  bool terminated_ = false;
+  std::vector<std::unique_ptr<Form>> forms_;
+};
+
+AppObject& App();
+
+// An error raised by a handler, shown by the application-wide error box.
+class ToolkitError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Standard whole-number conversion: leading blanks, then an optional sign and
+// decimal digits, or a hexadecimal number after $, x or 0x. Anything else, an
+// empty text or a value beyond 32 bits raises "'text' is not a valid integer value".
+int StrToInt(const std::string& text);
+
+}  // namespace plat

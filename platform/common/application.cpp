@@ -1,0 +1,77 @@
+#include "platform/application.h"
+
+#include <algorithm>
+
+#include "platform/boxes.h"
+#include "platform/peers.h"
+#include "platform/shell_os.h"
+
+namespace plat {
+
+AppObject& App() {
+  static AppObject app;
+  return app;
+}
+
+void AppObject::Initialize() { backend::Initialize(); }
+
+void AppObject::SetTitle(const std::string& title) {
+  title_ = title;
+  backend::SetTitle(title);
+}
+
+void AppObject::Adopt(std::unique_ptr<Form> form) { forms_.push_back(std::move(form)); }
+
+bool AppObject::Owns(const Form& form) const {
+  return std::any_of(forms_.begin(), forms_.end(), [&](auto& f) { return f.get() == &form; });
+}
+
+void AppObject::Release(Form& form) {
+  auto it = std::find_if(forms_.begin(), forms_.end(), [&](auto& f) { return f.get() == &form; });
+  if (it == forms_.end()) return;
+  std::unique_ptr<Form> doomed = std::move(*it);
+  forms_.erase(it);
+  Dispatch([&] { doomed->FormDestroy(); });
+}
+
+void AppObject::Run() {
+  if (Form* main = MainForm()) main->Show();
+  if (!terminated_) backend::RunLoop();
+}
+
+void AppObject::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  backend::PostQuit();
+}
+
+void AppObject::EndSession() {
+  Terminate();
+  DestroyForms();
+}
+
+void AppObject::DestroyForms() {
+  while (!forms_.empty()) {
+    std::unique_ptr<Form> form = std::move(forms_.back());
+    forms_.pop_back();
+    Dispatch([&] { form->FormDestroy(); });
+  }
+}
+
+std::string AppObject::ExeName() const { return ExecutablePath(); }
+
+void AppObject::ShowException(const std::string& message) {
+  std::string text = message;
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  ShowErrorBox(title_, text);
+}
+
+void AppObject::SetBusyCursor(bool busy) { backend::SetBusyCursor(busy); }
+
+void AppObject::Reset() {
+  forms_.clear();
+  terminated_ = false;
+  title_.clear();
+}
+
+}  // namespace plat

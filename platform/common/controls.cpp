@@ -1,0 +1,218 @@
+#include "platform/controls.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/peers.h"
+
+namespace plat {
+
+Control::Control(ControlKind kind, Control* parent, Bounds bounds)
+    : kind_(kind), parent_(parent), bounds_(bounds) {
+  if (parent_) {
+    parent_->children_.push_back(this);
+    font_ = parent_->font_;
+  }
+}
+
+Control::~Control() {
+  peer_.reset();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+}
+
+Form& Control::OwnerForm() {
+  Control* c = this;
+  while (c->parent_) c = c->parent_;
+  return static_cast<Form&>(*c);
+}
+
+void Control::CreatePeer() {
+  if (kind_ == ControlKind::Form) {
+    peer_ = NewFormPeer(static_cast<Form&>(*this));
+  } else {
+    peer_ = NewControlPeer(*this);
+  }
+}
+
+void Control::Notify(Property what) {
+  if (peer_) peer_->Changed(what);
+}
+
+void Control::SetFont(const Font& font) {
+  font_ = font;
+  Notify(Property::Font);
+}
+
+void Control::SetFontColour(Colour colour) {
+  if (font_.colour == colour) return;
+  font_.colour = colour;
+  Notify(Property::Font);
+}
+
+void Control::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Notify(Property::Enabled);
+}
+
+void Control::SetText(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  Notify(Property::Text);
+  TextChanged();
+}
+
+Label::Label(Control& parent, Bounds bounds, const std::string& caption, Align align,
+             const Font* font)
+    : Control(ControlKind::Label, &parent, bounds), align_(align) {
+  StoreText(caption);
+  if (font) SetFont(*font);
+  CreatePeer();
+}
+
+Panel::Panel(Control& parent, Bounds bounds, Bevels bevels, Colour colour)
+    : Control(ControlKind::Panel, &parent, bounds), bevels_(bevels), colour_(colour) {
+  CreatePeer();
+}
+
+GroupBox::GroupBox(Control& parent, Bounds bounds, const std::string& caption)
+    : Control(ControlKind::GroupBox, &parent, bounds) {
+  StoreText(caption);
+  CreatePeer();
+}
+
+Bevel::Bevel(Control& parent, Bounds bounds) : Control(ControlKind::Bevel, &parent, bounds) {
+  CreatePeer();
+}
+
+Button::Button(Control& parent, Bounds bounds, const std::string& caption, Event onClick,
+               int modalResult)
+    : Control(ControlKind::Button, &parent, bounds),
+      OnClick(std::move(onClick)),
+      modalResult_(modalResult) {
+  StoreText(caption);
+  CreatePeer();
+}
+
+void Button::Click() {
+  if (!Enabled()) return;
+  App().Dispatch([&] {
+    if (OnClick) OnClick();
+  });
+  if (modalResult_ != mrNone) OwnerForm().SetModalResult(modalResult_);
+}
+
+SpeedButton::SpeedButton(Control& parent, Bounds bounds, const std::string& caption,
+                         const std::string& glyphResource, Event onClick)
+    : Control(ControlKind::SpeedButton, &parent, bounds),
+      OnClick(std::move(onClick)),
+      glyph_(glyphResource) {
+  StoreText(caption);
+  CreatePeer();
+}
+
+void SpeedButton::Click() {
+  if (!Enabled()) return;
+  App().Dispatch([&] {
+    if (OnClick) OnClick();
+  });
+}
+
+Edit::Edit(Control& parent, Bounds bounds, const std::string& text)
+    : Control(ControlKind::Edit, &parent, bounds) {
+  StoreText(text);
+  CreatePeer();
+}
+
+void Edit::TextChanged() {
+  App().Dispatch([&] {
+    if (OnChange) OnChange();
+  });
+}
+
+void Edit::UserEdited(const std::string& text) {
+  // The window already shows the text; only the state and the event follow.
+  // Our own writes come back here too, and find the text unchanged.
+  if (text == Text()) return;
+  StoreText(text);
+  TextChanged();
+}
+
+Image::Image(Control& parent, Bounds bounds, const std::string& bitmapResource)
+    : Control(ControlKind::Image, &parent, bounds), resource_(bitmapResource) {
+  CreatePeer();
+}
+
+bool ParseSpinText(const std::string& text, long long* value) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  const std::string separator = backend::ThousandsSeparator();
+  long long v = 0;
+  int digits = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      v = v * 10 + (c - '0');
+      if (v > 0x7FFFFFFF) return false;
+      ++digits;
+      ++i;
+    } else if (digits > 0 && !separator.empty() && text.compare(i, separator.size(), separator) == 0) {
+      i += separator.size();
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  *value = negative ? -v : v;
+  return true;
+}
+
+UpDown::UpDown(Control& parent, Bounds bounds, Edit& buddy, int min, int max, int position,
+               int increment, bool thousands)
+    : Control(ControlKind::UpDown, &parent, bounds),
+      buddy_(buddy),
+      min_(min),
+      max_(max),
+      increment_(increment),
+      thousands_(thousands),
+      position_(std::clamp(position, min, max)) {
+  CreatePeer();
+}
+
+std::int16_t UpDown::Position() {
+  long long typed = 0;
+  if (ParseSpinText(buddy_.Text(), &typed) && typed >= min_ && typed <= max_) {
+    position_ = static_cast<int>(typed);
+  }
+  return static_cast<std::int16_t>(position_);
+}
+
+void UpDown::SetPosition(int position) {
+  position_ = std::clamp(position, min_, max_);
+  Notify(Property::Position);
+  WriteBuddy();
+}
+
+void UpDown::Step(int delta) {
+  Position();
+  long long next = static_cast<long long>(position_) + static_cast<long long>(delta) * increment_;
+  SetPosition(static_cast<int>(std::clamp<long long>(next, min_, max_)));
+}
+
+void UpDown::WriteBuddy() {
+  std::string digits = std::to_string(position_ < 0 ? -position_ : position_);
+  if (thousands_) {
+    const std::string separator = backend::ThousandsSeparator();
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, separator);
+  }
+  buddy_.SetText(position_ < 0 ? "-" + digits : digits);
+}
+
+}  // namespace plat

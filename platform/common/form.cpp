@@ -1,0 +1,106 @@
+#include "platform/form.h"
+
+#include "platform/application.h"
+#include "platform/menu.h"
+#include "platform/peers.h"
+
+namespace plat {
+
+Form::Form(int clientWidth, int clientHeight, const std::string& caption, FrameStyle frame,
+           bool stayOnTop, Colour background)
+    : Control(ControlKind::Form, nullptr, Bounds{0, 0, clientWidth, clientHeight}),
+      frame_(frame),
+      stayOnTop_(stayOnTop),
+      background_(background) {
+  StoreText(caption);
+  CreatePeer();
+}
+
+Form::~Form() = default;
+
+FormPeer* Form::Peer() const { return static_cast<FormPeer*>(Control::Peer()); }
+
+void Form::SetCaption(const std::string& caption) {
+  StoreText(caption);
+  Notify(Property::Text);
+}
+
+void Form::Show() {
+  bool first = !shownBefore_;
+  shownBefore_ = true;
+  visible_ = true;
+  if (Peer()) Peer()->Show(first);
+}
+
+void Form::Hide() {
+  if (!visible_) return;
+  visible_ = false;
+  if (Peer()) Peer()->Hide();
+}
+
+void Form::BringToFront() {
+  if (Peer()) Peer()->BringToFront();
+}
+
+void Form::UpdateNow() {
+  if (Peer()) Peer()->UpdateNow();
+}
+
+void Form::CloseRequest() {
+  CloseAction proposed = App().MainForm() == this ? CloseAction::Free : CloseAction::Hide;
+  CloseAction action = proposed;
+  App().Dispatch([&] { action = FormClose(proposed); });
+  if (action == CloseAction::None) return;
+  if (inModal_) {
+    // Closing a modal form ends its modal loop; the caller frees it.
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;
+    freeAfterModal_ = action == CloseAction::Free;
+    return;
+  }
+  if (App().MainForm() == this) {
+    App().Terminate();
+    return;
+  }
+  if (action == CloseAction::Free) {
+    App().Release(*this);  // destroys this form
+    return;
+  }
+  Hide();
+}
+
+int Form::ShowModal() {
+  modalResult_ = mrNone;
+  freeAfterModal_ = false;
+  inModal_ = true;
+  Show();
+  if (Peer()) Peer()->RunModal();
+  inModal_ = false;
+  Hide();
+  return modalResult_;
+}
+
+void Form::SetModalResult(int result) {
+  modalResult_ = result;
+  if (inModal_ && result != mrNone) {
+    CloseAction action = CloseAction::Hide;
+    App().Dispatch([&] { action = FormClose(CloseAction::Hide); });
+    freeAfterModal_ = action == CloseAction::Free;
+    if (action == CloseAction::None) modalResult_ = mrNone;
+  }
+}
+
+bool Form::HandleShortcut(Shortcut shortcut) {
+  if (!visible_ || !Enabled()) return false;
+  for (PopupMenu* menu : menus_) {
+    if (menu->TriggerShortcut(shortcut)) return true;
+  }
+  return false;
+}
+
+bool Form::HandleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
+
+void Form::Painted() {
+  App().Dispatch([&] { FormPaint(); });
+}
+
+}  // namespace plat

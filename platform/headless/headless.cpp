@@ -1,0 +1,287 @@
+#include "platform/headless/headless.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/application.h"
+#include "platform/peers.h"
+#include "platform/registry_os.h"
+
+namespace plat {
+namespace headless {
+
+World& W() {
+  static World world;
+  return world;
+}
+
+void World::Reset() { *this = World(); }
+
+std::string KeyName(const std::string& path) {
+  std::string upper = path;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+void World::Advance(std::uint64_t ms) {
+  const std::uint64_t end = now + ms;
+  for (;;) {
+    auto next = std::min_element(timers.begin(), timers.end(),
+                                 [](auto& a, auto& b) { return a.due < b.due; });
+    if (next == timers.end() || next->due > end) break;
+    now = next->due;
+    Timer* timer = next->timer;
+    next->due += next->interval;  // a repeating timer; the tick may stop it
+    timer->Fire();
+  }
+  now = end;
+}
+
+void World::SetValue(const std::string& key, const std::string& name, std::uint32_t type,
+                     std::vector<std::uint8_t> data) {
+  keys[KeyName(key)][KeyName(name)] = RegValue{type, std::move(data)};
+}
+
+void World::SetDword(const std::string& key, const std::string& name, std::uint32_t value) {
+  SetValue(key, name, reg::kTypeDword,
+           {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)});
+}
+
+void World::SetString(const std::string& key, const std::string& name, const std::string& text) {
+  std::vector<std::uint8_t> data(text.begin(), text.end());
+  data.push_back(0);
+  SetValue(key, name, reg::kTypeSz, std::move(data));
+}
+
+const RegValue* World::FindValue(const std::string& key, const std::string& name) const {
+  auto k = keys.find(KeyName(key));
+  if (k == keys.end()) return nullptr;
+  auto v = k->second.find(KeyName(name));
+  return v == k->second.end() ? nullptr : &v->second;
+}
+
+bool World::HasKey(const std::string& key) const { return keys.count(KeyName(key)) != 0; }
+
+namespace {
+
+struct HeadlessTimerPeer : TimerPeer {
+  explicit HeadlessTimerPeer(Timer& t) : timer(t) {}
+  void Start(std::uint32_t ms) override {
+    Stop();
+    W().timers.push_back({&timer, W().now + ms, ms});
+  }
+  void Stop() override {
+    auto& ts = W().timers;
+    ts.erase(std::remove_if(ts.begin(), ts.end(), [&](auto& p) { return p.timer == &timer; }),
+             ts.end());
+  }
+  Timer& timer;
+};
+
+struct HeadlessFormPeer : FormPeer {
+  explicit HeadlessFormPeer(Form& f) : form(f) {}
+  void Show(bool) override {}
+  void Hide() override {}
+  void BringToFront() override {}
+  void UpdateNow() override {}
+  void RunModal() override {
+    if (W().modalScripts.empty()) {
+      form.SetModalResult(mrCancel);
+      return;
+    }
+    auto script = std::move(W().modalScripts.front());
+    W().modalScripts.pop_front();
+    script(form);
+    if (form.GetModalResult() == mrNone) form.SetModalResult(mrCancel);
+  }
+  Form& form;
+};
+
+// Open registry keys: handle -> key name.
+std::map<reg::Key, std::string>& OpenKeys() {
+  static std::map<reg::Key, std::string> open;
+  return open;
+}
+reg::Key nextKey = 0x100;
+
+constexpr long kOk = 0;
+constexpr long kNotFound = 2;
+constexpr long kAccessDenied = 5;
+constexpr long kInvalidHandle = 6;
+constexpr long kMoreData = 234;
+
+bool Refused(const std::string& name, std::uint32_t access) {
+  auto r = W().refusedAccess.find(name);
+  return r != W().refusedAccess.end() && (r->second & access) != 0;
+}
+
+long Open(const std::string& path, std::uint32_t access, reg::Key* out, bool create) {
+  std::string name = KeyName(path);
+  if (Refused(name, access)) return kAccessDenied;
+  if (!W().HasKey(name)) {
+    if (!create) return kNotFound;
+    W().keys[name];
+  }
+  *out = nextKey++;
+  OpenKeys()[*out] = name;
+  ++W().openKeys;
+  return kOk;
+}
+
+std::map<std::string, RegValue>* Values(reg::Key key) {
+  auto k = OpenKeys().find(key);
+  if (k == OpenKeys().end()) return nullptr;
+  return &W().keys[k->second];
+}
+
+}  // namespace
+}  // namespace headless
+
+using headless::W;
+
+std::unique_ptr<ControlPeer> NewControlPeer(Control&) { return nullptr; }
+std::unique_ptr<FormPeer> NewFormPeer(Form& form) {
+  return std::make_unique<headless::HeadlessFormPeer>(form);
+}
+std::unique_ptr<TimerPeer> NewTimerPeer(Timer& timer) {
+  return std::make_unique<headless::HeadlessTimerPeer>(timer);
+}
+
+MenuItem* TrackMenu(PopupMenu& menu, Point at) {
+  headless::MenuSnapshot shot{&menu, at, {}};
+  for (MenuItem* item : menu.Items()) {
+    shot.items.push_back({item->Caption, item->Checked, item->Enabled, item->Default});
+  }
+  W().menusShown.push_back(shot);
+  if (W().menuChoices.empty()) return nullptr;
+  auto choose = std::move(W().menuChoices.front());
+  W().menuChoices.pop_front();
+  return choose(menu);
+}
+
+namespace backend {
+void Initialize() {}
+void SetTitle(const std::string& title) { W().title = title; }
+void RunLoop() {}
+void PostQuit() { ++W().quitRequests; }
+void SetBusyCursor(bool busy) {
+  W().busyCursor = busy;
+  W().cursorHistory.push_back(busy);
+}
+std::string ThousandsSeparator() { return ","; }
+}  // namespace backend
+
+MemoryStatus QueryMemoryStatus() {
+  ++W().statusQueries;
+  return W().memory;
+}
+
+Block AllocateZeroFilledBlock(std::uint64_t size) {
+  W().allocations.push_back(size);
+  if (W().onAllocate) W().onAllocate(size);
+  return Block{reinterpret_cast<void*>(std::uintptr_t{0x10000}), size};
+}
+
+void ReleaseBlock(Block& block) {
+  ++W().releases;
+  block = Block{};
+}
+
+BoxResult ShowBox(BoxKind kind, const std::string& text) {
+  static const char* const kTitles[] = {"Confirm", "Information", "Warning", "Error"};
+  headless::BoxRecord record{kind, kTitles[static_cast<int>(kind)], text};
+  W().boxes.push_back(record);
+  if (W().boxAnswers.empty()) return kind == BoxKind::Confirm ? BoxResult::No : BoxResult::Ok;
+  auto answer = std::move(W().boxAnswers.front());
+  W().boxAnswers.pop_front();
+  return answer(record);
+}
+
+void ShowErrorBox(const std::string& title, const std::string& text) {
+  W().boxes.push_back({BoxKind::Error, title, text});
+  if (!W().boxAnswers.empty()) {
+    auto answer = std::move(W().boxAnswers.front());
+    W().boxAnswers.pop_front();
+    answer(W().boxes.back());
+  }
+}
+
+bool ShellNotifyIcon(NotifyOp op, const NotifyIconData& data) {
+  W().notifications.push_back({op, data});
+  return W().shellAcceptsIcons;
+}
+
+std::uint32_t TaskbarCreatedMessage() { return 0xC0DE; }
+
+IconHandle LoadResourceIcon(const char* name) {
+  static const char* const kKnown[] = {"TRAYDEFAULT", "TRAYDISABLED", "TRAYWORKING", "MAINICON"};
+  for (int i = 0; i < 4; ++i) {
+    if (std::strcmp(name, kKnown[i]) == 0) return static_cast<IconHandle>(0x1000 + i);
+  }
+  return 0;
+}
+
+Point CursorPos() { return W().cursor; }
+
+void ShellOpenTarget(const std::string& target, const std::string&) {
+  W().shellOpened.push_back(target);
+}
+
+std::string ExecutablePath() { return W().exePath; }
+
+namespace reg {
+
+long OpenKey(Root, const std::string& path, std::uint32_t access, Key* out) {
+  return headless::Open(path, access, out, false);
+}
+
+long CreateKey(Root, const std::string& path, std::uint32_t access, Key* out) {
+  return headless::Open(path, access, out, true);
+}
+
+long QueryValue(Key key, const std::string& name, std::uint32_t* type, std::uint8_t* data,
+                std::uint32_t* size) {
+  auto* values = headless::Values(key);
+  if (!values) return headless::kInvalidHandle;
+  auto v = values->find(headless::KeyName(name));
+  if (v == values->end()) return headless::kNotFound;
+  if (type) *type = v->second.type;
+  auto needed = static_cast<std::uint32_t>(v->second.data.size());
+  if (!data) {
+    if (size) *size = needed;
+    return headless::kOk;
+  }
+  if (!size) return 87;  // ERROR_INVALID_PARAMETER
+  if (*size < needed) {
+    *size = needed;
+    return headless::kMoreData;
+  }
+  std::copy(v->second.data.begin(), v->second.data.end(), data);
+  *size = needed;
+  return headless::kOk;
+}
+
+long SetValue(Key key, const std::string& name, std::uint32_t type, const std::uint8_t* data,
+              std::uint32_t size) {
+  auto* values = headless::Values(key);
+  if (!values) return headless::kInvalidHandle;
+  (*values)[headless::KeyName(name)] = headless::RegValue{type, {data, data + size}};
+  return headless::kOk;
+}
+
+long DeleteValue(Key key, const std::string& name) {
+  auto* values = headless::Values(key);
+  if (!values) return headless::kInvalidHandle;
+  return values->erase(headless::KeyName(name)) ? headless::kOk : headless::kNotFound;
+}
+
+long CloseKey(Key key) {
+  if (!headless::OpenKeys().erase(key)) return headless::kInvalidHandle;
+  --W().openKeys;
+  return headless::kOk;
+}
+
+}  // namespace reg
+}  // namespace plat

@@ -1,0 +1,118 @@
+// The headless backend's controls for tests: a virtual clock, scripted answers
+// to message boxes, menus and modal forms (the answer may run further events
+// while the box is "open", as a nested message loop would), an in-memory
+// registry with the Win32 semantics, settable memory figures and a recorded
+// notification icon.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/boxes.h"
+#include "platform/form.h"
+#include "platform/memory_os.h"
+#include "platform/menu.h"
+#include "platform/shell_os.h"
+#include "platform/timer.h"
+
+namespace plat::headless {
+
+struct BoxRecord {
+  BoxKind kind;
+  std::string title;
+  std::string text;
+};
+
+struct NotifyRecord {
+  NotifyOp op;
+  NotifyIconData data;
+};
+
+struct MenuSnapshot {
+  struct Item {
+    std::string caption;
+    bool checked, enabled, isDefault;
+  };
+  PopupMenu* menu;
+  Point at;
+  std::vector<Item> items;
+};
+
+struct RegValue {
+  std::uint32_t type;
+  std::vector<std::uint8_t> data;
+};
+
+class World {
+ public:
+  void Reset();
+
+  // Virtual clock: fires every timer that falls due, in order.
+  std::uint64_t now = 0;
+  void Advance(std::uint64_t ms);
+
+  // Memory: the figures every status query returns, and the block pair.
+  MemoryStatus memory;
+  // Runs for every block requested; may throw OutOfMemory or change `memory`.
+  std::function<void(std::uint64_t size)> onAllocate;
+  std::vector<std::uint64_t> allocations;
+  int releases = 0;
+  int statusQueries = 0;
+
+  // Message boxes: every box shown, and the answers, first in first out. With
+  // no answer queued a box is answered OK (Confirm: No).
+  std::vector<BoxRecord> boxes;
+  std::deque<std::function<BoxResult(const BoxRecord&)>> boxAnswers;
+  void Answer(BoxResult result) {
+    boxAnswers.push_back([result](const BoxRecord&) { return result; });
+  }
+
+  // Modal forms: each script runs while the form is open and sets its result.
+  std::deque<std::function<void(Form&)>> modalScripts;
+
+  // Menus: what each opened menu showed, and which item the user picks.
+  std::vector<MenuSnapshot> menusShown;
+  std::deque<std::function<MenuItem*(PopupMenu&)>> menuChoices;
+
+  // The notification icon's calls, and whether the shell accepts them.
+  std::vector<NotifyRecord> notifications;
+  bool shellAcceptsIcons = true;
+
+  // Registry: key paths and value names compare without letter case.
+  std::map<std::string, std::map<std::string, RegValue>> keys;
+  std::map<std::string, std::uint32_t> refusedAccess;  // key path -> refused access bits
+  void SetValue(const std::string& key, const std::string& name, std::uint32_t type,
+                std::vector<std::uint8_t> data);
+  void SetDword(const std::string& key, const std::string& name, std::uint32_t value);
+  void SetString(const std::string& key, const std::string& name, const std::string& text);
+  const RegValue* FindValue(const std::string& key, const std::string& name) const;
+  bool HasKey(const std::string& key) const;
+  int openKeys = 0;  // keys open at this moment
+
+  std::string exePath = "C:\\Program Files\\Quorvane\\KOLB.exe";
+  Point cursor{600, 400};
+  std::string title;
+  bool busyCursor = false;
+  std::vector<bool> cursorHistory;
+  int quitRequests = 0;
+  std::vector<std::string> shellOpened;
+
+  // For the backend.
+  struct PendingTimer {
+    Timer* timer;
+    std::uint64_t due;
+    std::uint32_t interval;
+  };
+  std::vector<PendingTimer> timers;
+};
+
+World& W();
+
+// Registry keys as the program names them, upper-cased for lookup.
+std::string KeyName(const std::string& path);
+
+}  // namespace plat::headless

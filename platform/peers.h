@@ -1,0 +1,55 @@
+// What a backend provides beneath the toolkit. Only platform/ includes this.
+// The common code keeps every piece of state and every toolkit rule; a peer
+// mirrors that state onto a real window, or does nothing at all.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/menu.h"
+#include "platform/timer.h"
+
+namespace plat {
+
+struct ControlPeer {
+  virtual ~ControlPeer() = default;
+  // The control's state named by `what` changed; read it from the control.
+  virtual void Changed(Property what) { (void)what; }
+};
+
+struct FormPeer : ControlPeer {
+  virtual void Show(bool firstTime) = 0;  // visible, in front; centred the first time
+  virtual void Hide() = 0;
+  virtual void BringToFront() = 0;
+  virtual void UpdateNow() = 0;
+  // Runs a nested message loop until the form's modal result is set.
+  virtual void RunModal() = 0;
+};
+
+struct TimerPeer {
+  virtual ~TimerPeer() = default;
+  virtual void Start(std::uint32_t ms) = 0;  // (re)starts a full countdown
+  virtual void Stop() = 0;
+};
+
+// Factories: a backend may return null for a control that needs no peer.
+std::unique_ptr<ControlPeer> NewControlPeer(Control& control);
+std::unique_ptr<FormPeer> NewFormPeer(Form& form);
+std::unique_ptr<TimerPeer> NewTimerPeer(Timer& timer);
+
+// Shows the menu and returns the chosen item, or null when none was chosen.
+MenuItem* TrackMenu(PopupMenu& menu, Point at);
+
+namespace backend {
+void Initialize();
+void SetTitle(const std::string& title);
+void RunLoop();   // until PostQuit (the headless backend returns at once)
+void PostQuit();
+void SetBusyCursor(bool busy);
+std::string ThousandsSeparator();
+}  // namespace backend
+
+}  // namespace plat

@@ -1,0 +1,162 @@
+// Start-up order, timer arming, the Exit command and the shutdown order.
+#include "tests/host/fixture.h"
+
+#include "memory/status.h"
+#include "ui/splash_form.h"
+#include "ui/tray_icon.h"
+#include "settings/store.h"
+
+namespace qvtest {
+namespace {
+
+using plat::BoxKind;
+using plat::BoxResult;
+using plat::NotifyOp;
+
+class StartupTest : public ProgramTest {};
+
+TEST_F(StartupTest, StartsHiddenWithTimersArmedFromTheSettings) {
+  StoreDefaults();
+  world().SetDword(SettingsKeyPath, "SUCleanDelay", 3000);
+  world().SetDword(SettingsKeyPath, "DisplayDelay", 700);
+  world().SetDword(SettingsKeyPath, "AutoCleanDelay", 9000);
+  world().SetDword(SettingsKeyPath, "FreeNowSize", 24);
+  world().SetDword(SettingsKeyPath, "FreeNowAt", 65538);  // low 16 bits: 2
+  Boot();
+
+  EXPECT_TRUE(world().boxes.empty());
+  ASSERT_NE(SplashForm, nullptr);
+  EXPECT_EQ(plat::App().MainForm(), SplashForm) << "the splash is created first";
+  EXPECT_TRUE(SplashForm->Visible());
+  EXPECT_FALSE(main().Visible());
+  EXPECT_EQ(main().Caption(), "KOLB Main");
+  EXPECT_EQ(world().title, "Quorvane");
+
+  EXPECT_EQ(main().StartupTimer.Interval(), 3000u);
+  EXPECT_TRUE(main().StartupTimer.Enabled());
+  EXPECT_EQ(main().DisplayTimer.Interval(), 700u);
+  EXPECT_TRUE(main().DisplayTimer.Enabled());
+  EXPECT_EQ(main().AutoFreeTimer.Interval(), 9000u);
+  EXPECT_FALSE(main().AutoFreeTimer.Enabled());
+  EXPECT_EQ(main().FreeNowUD.Position(), 24);
+  EXPECT_EQ(main().Edit1.Text(), "24");
+  EXPECT_EQ(main().FreeNowAtUD.Position(), 2);
+  EXPECT_EQ(MemoryCeilingMB, 502);
+
+  ASSERT_EQ(world().notifications.size(), 1u);
+  const auto& add = world().notifications[0];
+  EXPECT_EQ(add.op, NotifyOp::Add);
+  EXPECT_EQ(add.data.window, &main());
+  EXPECT_EQ(add.data.id, 1u);
+  EXPECT_EQ(add.data.flags, 7u);
+  EXPECT_EQ(add.data.callbackMessage, 0x829Au);
+  EXPECT_EQ(add.data.icon, StatusPictures.Default);
+  EXPECT_STREQ(add.data.tip, "Quorvane");
+
+  // The splash hides after its delay; nothing else comes up.
+  world().Advance(1500);
+  EXPECT_FALSE(SplashForm->Visible());
+  EXPECT_FALSE(main().Visible());
+  EXPECT_EQ(SplashForm->SplashScreenImage, nullptr);
+}
+
+TEST_F(StartupTest, IconPictureFollowsBackgroundCleaningAsLoaded) {
+  StoreDefaults();
+  world().SetDword(SettingsKeyPath, "AutoCleaning", 0);
+  Boot();
+  EXPECT_EQ(world().notifications[0].data.icon, StatusPictures.Disabled);
+}
+
+TEST_F(StartupTest, MemoryCeiling) {
+  struct Case {
+    std::uint64_t total;
+    std::int32_t ceiling;
+  } cases[] = {
+      {134217728ull, 118},  {268435456ull, 246}, {4294967295ull, 4085},
+      {8 * MB, -2},         {24ull << 30, 24566},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ComputeMemoryCeilingMB(c.total), c.ceiling) << c.total;
+}
+
+TEST_F(StartupTest, ExitAnsweredNoChangesNothing) {
+  StoreDefaults();
+  Boot();
+  world().Answer(BoxResult::No);
+  main().ExitSBClick();
+  ASSERT_EQ(world().boxes.size(), 1u);
+  EXPECT_EQ(world().boxes[0].kind, BoxKind::Confirm);
+  EXPECT_EQ(world().boxes[0].title, "Confirm");
+  EXPECT_EQ(world().boxes[0].text, "Do you really want to unload Quorvane?");
+  EXPECT_FALSE(plat::App().Terminated());
+  EXPECT_TRUE(main().DisplayTimer.Enabled());
+}
+
+TEST_F(StartupTest, ExitAnsweredYesRemovesTheIconThenSaves) {
+  StoreDefaults();
+  Boot();
+  main().Edit1.UserEdited("40");  // changed but never used for a Free
+  bool timersRanDuringBox = false;
+  world().boxAnswers.push_back([&](const plat::headless::BoxRecord&) {
+    // The box runs a nested loop: the display keeps refreshing.
+    world().Advance(2000);
+    timersRanDuringBox = main().Caption() != "KOLB Main";
+    return BoxResult::Yes;
+  });
+  main().ExitSBClick();
+  EXPECT_TRUE(timersRanDuringBox);
+  EXPECT_TRUE(plat::App().Terminated());
+
+  // Capture the order: the icon is deleted before the settings are written.
+  world().keys.erase(plat::headless::KeyName(SettingsKeyPath));
+  std::size_t notificationsBefore = world().notifications.size();
+  plat::App().DestroyForms();
+  ASSERT_EQ(world().notifications.size(), notificationsBefore + 1);
+  EXPECT_EQ(world().notifications.back().op, NotifyOp::Delete);
+  const auto* size = world().FindValue(SettingsKeyPath, "FreeNowSize");
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->data[0], 40);
+  EXPECT_EQ(LBMainForm, nullptr);
+  EXPECT_EQ(SplashForm, nullptr);
+}
+
+TEST_F(StartupTest, CloseRequestToTheApplicationEndsItWithoutConfirmation) {
+  StoreDefaults();
+  Boot();
+  SplashForm->CloseRequest();
+  EXPECT_TRUE(plat::App().Terminated());
+  EXPECT_TRUE(world().boxes.empty());
+}
+
+TEST_F(StartupTest, EndOfTheWindowsSessionRunsTheShutdownAtOnce) {
+  StoreDefaults();
+  Boot();
+  plat::App().EndSession();
+  EXPECT_TRUE(plat::App().Terminated());
+  EXPECT_TRUE(world().boxes.empty());
+  EXPECT_EQ(world().notifications.back().op, NotifyOp::Delete);
+  EXPECT_EQ(LBMainForm, nullptr);
+}
+
+TEST_F(StartupTest, CloseRequestToTheMainWindowOnlyHidesIt) {
+  StoreDefaults();
+  Boot();
+  main().Show();
+  main().CloseRequest();
+  EXPECT_FALSE(main().Visible());
+  EXPECT_FALSE(plat::App().Terminated());
+}
+
+TEST_F(StartupTest, ZeroDelaysLeaveTheirTimersSilent) {
+  StoreDefaults();
+  world().SetDword(SettingsKeyPath, "SUCleanDelay", 0);
+  world().SetDword(SettingsKeyPath, "DisplayDelay", 0);
+  world().SetDword(SettingsKeyPath, "SplashDelay", 0);
+  Boot();
+  world().Advance(60000);
+  EXPECT_TRUE(world().allocations.empty()) << "no start-up clean";
+  EXPECT_EQ(main().Caption(), "KOLB Main") << "no refresh";
+  EXPECT_TRUE(SplashForm->Visible());
+}
+
+}  // namespace
+}  // namespace qvtest

@@ -1,0 +1,175 @@
+// The toolkit rules that the program relies on, each checked once.
+#include <gtest/gtest.h>
+
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/headless/headless.h"
+#include "platform/menu.h"
+#include "platform/timer.h"
+
+namespace {
+
+using plat::headless::W;
+
+class ToolkitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::App().Reset();
+    W().Reset();
+  }
+  void TearDown() override { plat::App().Reset(); }
+};
+
+struct PlainForm : plat::Form {
+  PlainForm() : plat::Form(200, 100, "Plain", plat::FrameStyle::FixedDialog) {}
+  plat::Edit edit{*this, {0, 0, 40, 20}, "5"};
+  plat::UpDown spin{*this, {40, 0, 13, 20}, edit, 1, 512, 5};
+  int destroyed = 0;
+  void FormDestroy() override { ++destroyed; }
+};
+
+TEST_F(ToolkitTest, SettingTheSameTextRaisesNoChangeEvent) {
+  PlainForm form;
+  int changes = 0;
+  form.edit.OnChange = [&] { ++changes; };
+  form.edit.SetText("5");
+  EXPECT_EQ(changes, 0);
+  form.edit.SetText("6");
+  form.edit.UserEdited("6");  // our own write echoed back by the window
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ToolkitTest, TimerRules) {
+  int ticks = 0;
+  plat::Timer timer(0, [&] { ++ticks; });
+  timer.SetEnabled(true);
+  W().Advance(60000);
+  EXPECT_EQ(ticks, 0) << "interval 0 never ticks";
+
+  timer.SetInterval(1000);
+  W().Advance(999);
+  EXPECT_EQ(ticks, 0);
+  W().Advance(1);
+  EXPECT_EQ(ticks, 1);
+
+  W().Advance(600);
+  timer.SetInterval(1000);  // the same interval: the countdown goes on
+  W().Advance(400);
+  EXPECT_EQ(ticks, 2);
+
+  W().Advance(600);
+  timer.SetInterval(2000);  // a new interval: a fresh countdown
+  W().Advance(1999);
+  EXPECT_EQ(ticks, 2);
+  W().Advance(1);
+  EXPECT_EQ(ticks, 3);
+
+  W().Advance(500);
+  timer.SetEnabled(true);  // already enabled: nothing restarts
+  W().Advance(1500);
+  EXPECT_EQ(ticks, 4);
+
+  timer.SetEnabled(false);
+  W().Advance(10000);
+  EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(ToolkitTest, SpinControlTakesItsEditTextOnlyWhenWholeAndInRange) {
+  PlainForm form;
+  struct Case {
+    const char* typed;
+    int position;
+  } cases[] = {{"12", 12}, {"  40", 40}, {"", 40}, {"12a", 40}, {"513", 40}, {"0", 40}, {"512", 512}};
+  for (const Case& c : cases) {
+    form.edit.UserEdited(c.typed);
+    EXPECT_EQ(form.spin.Position(), c.position) << "typed '" << c.typed << "'";
+  }
+  form.spin.SetPosition(9999);  // outside the range: brought into it
+  EXPECT_EQ(form.spin.Position(), 512);
+  EXPECT_EQ(form.edit.Text(), "512");
+  form.spin.Step(+1);  // no wrap-around
+  EXPECT_EQ(form.spin.Position(), 512);
+  form.spin.Step(-2);
+  EXPECT_EQ(form.edit.Text(), "510");
+}
+
+TEST_F(ToolkitTest, CloseRequestEndsTheProgramOnlyForTheMainForm) {
+  auto& first = plat::App().CreateForm<PlainForm>();
+  auto& second = plat::App().CreateForm<PlainForm>();
+  second.Show();
+  second.CloseRequest();
+  EXPECT_FALSE(second.Visible());
+  EXPECT_FALSE(plat::App().Terminated());
+  first.CloseRequest();
+  EXPECT_TRUE(plat::App().Terminated());
+}
+
+TEST_F(ToolkitTest, FormsAreDestroyedNewestFirst) {
+  std::vector<int> order;
+  struct Tracked : plat::Form {
+    Tracked(std::vector<int>& o, int id)
+        : plat::Form(10, 10, "", plat::FrameStyle::None), order(o), id(id) {}
+    void FormDestroy() override { order.push_back(id); }
+    std::vector<int>& order;
+    int id;
+  };
+  plat::App().CreateForm<Tracked>(order, 1);
+  plat::App().CreateForm<Tracked>(order, 2);
+  plat::App().CreateForm<Tracked>(order, 3);
+  plat::App().DestroyForms();
+  EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
+}
+
+TEST_F(ToolkitTest, UncaughtHandlerErrorReachesTheErrorBoxAndTheProgramGoesOn) {
+  plat::App().SetTitle("Title now");
+  PlainForm form;
+  form.edit.OnChange = [] { plat::StrToInt("12a"); };
+  form.edit.UserEdited("12a");
+  ASSERT_EQ(W().boxes.size(), 1u);
+  EXPECT_EQ(W().boxes[0].kind, plat::BoxKind::Error);
+  EXPECT_EQ(W().boxes[0].title, "Title now");
+  EXPECT_EQ(W().boxes[0].text, "'12a' is not a valid integer value.");
+  form.edit.OnChange = [] { throw std::runtime_error("Ends with a full stop."); };
+  form.edit.UserEdited("x");
+  EXPECT_EQ(W().boxes[1].text, "Ends with a full stop.");
+}
+
+TEST_F(ToolkitTest, WholeNumberConversion) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int value;
+  } cases[] = {
+      {"12", true, 12},          {"  -7", true, -7},        {"+3", true, 3},
+      {"$1F", true, 31},         {"x10", true, 16},         {"0x10", true, 16},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},  {"", false, 0},            {"12a", false, 0},
+      {" ", false, 0},           {"12 ", false, 0},         {"$", false, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.ok) {
+      EXPECT_EQ(plat::StrToInt(c.text), c.value) << c.text;
+    } else {
+      EXPECT_THROW(plat::StrToInt(c.text), plat::ToolkitError) << c.text;
+    }
+  }
+}
+
+TEST_F(ToolkitTest, MenuShortcutsActOnlyWhileTheFormIsVisible) {
+  PlainForm form;
+  plat::PopupMenu menu(form);
+  int exits = 0;
+  plat::MenuItem exit(menu, "&Exit", plat::Ctrl('X'), [&] { ++exits; });
+  EXPECT_FALSE(form.HandleShortcut(plat::Ctrl('X')));
+  form.Show();
+  EXPECT_TRUE(form.HandleShortcut(plat::Ctrl('X')));
+  EXPECT_FALSE(form.HandleShortcut('X'));
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(plat::ShortcutText(plat::Ctrl('X')), "Ctrl+X");
+  EXPECT_EQ(plat::ShortcutText(plat::key::Escape), "Esc");
+  EXPECT_EQ(plat::ShortcutText(plat::key::F9), "F9");
+}
+
+}  // namespace

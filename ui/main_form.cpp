@@ -1,0 +1,154 @@
+#include "ui/main_form.h"
+
+#include "memory/status.h"
+#include "memory/triggers.h"
+#include "platform/application.h"
+#include "platform/boxes.h"
+#include "platform/memory_os.h"
+#include "platform/shell_os.h"
+#include "settings/settings.h"
+#include "settings/store.h"
+#include "ui/dialogs.h"
+#include "ui/tray_icon.h"
+
+TLBMainForm* LBMainForm = nullptr;
+
+const plat::Font TLBMainForm::kFigureFont{"MS Sans Serif", 11, false, false,
+                                          plat::kWindowTextColour};
+const plat::Font TLBMainForm::kBoldFigureFont{"MS Sans Serif", 11, true, false,
+                                              plat::kWindowTextColour};
+
+TLBMainForm::TLBMainForm()
+    : plat::Form(279, 181, "KOLB Main", plat::FrameStyle::FixedSingleNoButtons) {
+  LBMainForm = this;
+  ContextMenu = &PopupMenu2;
+
+  FreeNowBtn.OnClick = FreeNowBtnClick;
+  Edit1.OnChange = [this] { Edit1Change(); };
+  OptionsSB.OnClick = [this] { OptionsSBClick(); };
+  HelpSB.OnClick = [this] { HelpSBClick(); };
+  MinimizeSB.OnClick = [this] { MinimizeSBClick(); };
+  ExitSB.OnClick = [this] { ExitSBClick(); };
+
+  DisplayTimer.OnTimer = RefreshMemoryInfo;
+  AutoFreeTimer.OnTimer = AutoFreeTimerTimer;
+  StartupTimer.OnTimer = StartupTimerTimer;
+
+  PopupMenu1.OnPopup = [this] { PopupMenu1Popup(); };
+  N11.OnClick = [this] { OptionsSBClick(); };
+  N21.OnClick = [this] { HelpSBClick(); };
+  ShowMI.OnClick = [this] { ShowMIClick(); };
+  HideMI.OnClick = [this] { MinimizeSBClick(); };
+  AutoCleanMI.OnClick = AutoCleanMIClick;
+  AutoCleanMI.Checked = true;
+  FreeNowMI.OnClick = FreeNowBtnClick;
+  FreeNowMI.Default = true;
+  N31.OnClick = [this] { ExitSBClick(); };
+
+  PopupMenu2.OnPopup = [this] { PopupMenu2Popup(); };
+  MenuItem1.OnClick = [this] { OptionsSBClick(); };
+  MenuItem2.OnClick = [this] { HelpSBClick(); };
+  MenuItem5.OnClick = [this] { MinimizeSBClick(); };
+  AutoCleanMI2.OnClick = AutoCleanMIClick;
+  AutoCleanMI2.Checked = true;
+  FreeNowMI2.OnClick = FreeNowBtnClick;
+  FreeNowMI2.Default = true;
+  MenuItem10.OnClick = [this] { ExitSBClick(); };
+}
+
+TLBMainForm::~TLBMainForm() { LBMainForm = nullptr; }
+
+void TLBMainForm::FormCreate() {
+  LoadStatusPictures();
+  AddTrayIcon();
+  StartupTimer.SetInterval(static_cast<std::uint32_t>(Settings.SUCleanDelay));
+  StartupTimer.SetEnabled(true);
+  DisplayTimer.SetInterval(static_cast<std::uint32_t>(Settings.DisplayDelay));
+  DisplayTimer.SetEnabled(true);
+  AutoFreeTimer.SetInterval(static_cast<std::uint32_t>(Settings.AutoCleanDelay));
+  FreeNowUD.SetPosition(Settings.FreeNowSize);
+  FreeNowAtUD.SetPosition(static_cast<std::int16_t>(Settings.FreeNowAt & 0xFFFF));
+  MemoryCeilingMB = ComputeMemoryCeilingMB(plat::QueryMemoryStatus().totalPhys);
+  // Setting the size above already coloured the box, against a ceiling that
+  // was still 0; colour it again against the real one.
+  plat::App().Dispatch([this] { Edit1Change(); });
+}
+
+void TLBMainForm::FormDestroy() {
+  DeleteTrayIcon();
+  SaveSettings();
+}
+
+void TLBMainForm::FormPaint() { RefreshMemoryInfo(); }
+
+plat::CloseAction TLBMainForm::FormClose(plat::CloseAction) {
+  // Not the application's main form: a close request only hides it.
+  return plat::CloseAction::Hide;
+}
+
+bool TLBMainForm::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (msg == WM_TRAYNOTIFY) {
+    WMTrayNotify(wParam, lParam);
+    return false;  // the default handling follows, and does nothing with it
+  }
+  if (msg == plat::TaskbarCreatedMessage()) {
+    RestoreTrayIcon();
+    return false;
+  }
+  return false;
+}
+
+void TLBMainForm::WMTrayNotify(std::uintptr_t, std::intptr_t lParam) {
+  constexpr std::uint16_t kLeftButtonUp = 0x202;
+  constexpr std::uint16_t kRightButtonUp = 0x205;
+  const auto mouse = static_cast<std::uint16_t>(lParam & 0xFFFF);
+  if (mouse == kLeftButtonUp) {
+    if (Visible()) {
+      Hide();
+    } else {
+      ShowWindow();
+    }
+  } else if (mouse == kRightButtonUp) {
+    PopupMenu1.Popup(plat::CursorPos());
+  }
+}
+
+static std::string FreeNowCaption(plat::UpDown& sizeUD) {
+  return "&Free now (" + std::to_string(sizeUD.Position()) + " mb)";
+}
+
+void TLBMainForm::PopupMenu1Popup() {
+  ShowMI.Enabled = !Visible();
+  HideMI.Enabled = Visible();
+  FreeNowMI.Caption = FreeNowCaption(FreeNowUD);
+  AutoCleanMI.Checked = Settings.AutoCleaning;
+}
+
+void TLBMainForm::PopupMenu2Popup() {
+  FreeNowMI2.Caption = FreeNowCaption(FreeNowUD);
+  AutoCleanMI2.Checked = Settings.AutoCleaning;
+}
+
+void TLBMainForm::ShowWindow() { Show(); }
+
+void TLBMainForm::ShowMIClick() { ShowWindow(); }
+
+void TLBMainForm::OptionsSBClick() { ShowOptions(); }
+
+void TLBMainForm::HelpSBClick() { ShowAbout(); }
+
+void TLBMainForm::MinimizeSBClick() { Hide(); }
+
+void TLBMainForm::Edit1Change() {
+  // A text that is not a whole number raises here and reaches the
+  // application's error box; the colour then stays as it was.
+  const int value = plat::StrToInt(Edit1.Text());
+  Edit1.SetFontColour(value > MemoryCeilingMB ? plat::kRed : plat::kWindowTextColour);
+}
+
+void TLBMainForm::ExitSBClick() {
+  if (plat::ShowBox(plat::BoxKind::Confirm, "Do you really want to unload Quorvane?") ==
+      plat::BoxResult::Yes) {
+    plat::App().Terminate();
+  }
+}

@@ -1,0 +1,106 @@
+// The main window: button bar, memory usage summary and "Free up now" box; it
+// owns the three timers, both popup menus and the notification-area icon.
+// It starts hidden; a close request only hides it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/menu.h"
+#include "platform/timer.h"
+
+class TLBMainForm : public plat::Form {
+ public:
+  TLBMainForm();
+  ~TLBMainForm() override;
+
+  // Controls are declared in tab order: the "Free up now" box first, then
+  // the button bar, then the summary. Positions are within the parent.
+  plat::GroupBox FreeUpNowGB{*this, {0, 132, 279, 49}, "&Free up now"};
+  plat::Button FreeNowBtn{FreeUpNowGB, {7, 17, 59, 24}, "&Free"};
+  plat::Edit Edit1{FreeUpNowGB, {72, 17, 39, 21}, "16"};
+  plat::UpDown FreeNowUD{FreeUpNowGB, {111, 17, 13, 21}, Edit1, 1, 512, 16};
+  plat::Edit Edit2{FreeUpNowGB, {169, 17, 33, 21}, "3"};
+  plat::UpDown FreeNowAtUD{FreeUpNowGB, {202, 17, 13, 21}, Edit2, 1, 5, 3};
+  plat::Label Label1{FreeUpNowGB, {130, 20, 34, 13}, "megs  (", plat::Align::Centre};
+  plat::Label Label7{FreeUpNowGB, {221, 20, 43, 13}, "attempts)"};
+
+  plat::Panel ButtonsPanel{*this, {0, 0, 279, 41}, plat::Panel::Bevels::RaisedInLoweredOut};
+  plat::SpeedButton OptionsSB{ButtonsPanel, {6, 7, 65, 26}, "&Options", "OPTIONSGLYPH"};
+  plat::SpeedButton HelpSB{ButtonsPanel, {71, 7, 65, 26}, "&About...", "ABOUTGLYPH"};
+  plat::SpeedButton MinimizeSB{ButtonsPanel, {136, 7, 65, 26}, "&Minimize", "MINIMIZEGLYPH"};
+  plat::SpeedButton ExitSB{ButtonsPanel, {201, 7, 65, 26}, "Exit", "EXITGLYPH"};
+
+  plat::GroupBox MemorySummaryGB{*this, {0, 41, 279, 91}, "Memory usage summary:"};
+  plat::Label Label3{MemorySummaryGB, {99, 20, 42, 13}, "Total kb:", plat::Align::Right};
+  plat::Label Label4{MemorySummaryGB, {157, 20, 39, 13}, "Free kb:", plat::Align::Right};
+  plat::Bevel Bevel1{MemorySummaryGB, {7, 36, 260, 20}};
+  plat::Bevel Bevel2{MemorySummaryGB, {7, 62, 260, 20}};
+  plat::Label Label2{MemorySummaryGB, {31, 39, 45, 13}, "Physical :", plat::Align::Right};
+  plat::Label TotalPhysLbl{MemorySummaryGB, {114, 39, 24, 13}, "0000", plat::Align::Right,
+                           &kFigureFont};
+  plat::Label AvailPhysLbl{MemorySummaryGB, {164, 39, 29, 13}, "0000", plat::Align::Right,
+                           &kBoldFigureFont};
+  plat::Label PercentUsedLbl{MemorySummaryGB, {209, 39, 55, 13}, "(100% load)",
+                             plat::Align::Right, &kFigureFont};
+  plat::Label Label5{MemorySummaryGB, {14, 65, 62, 13}, "Swap space:", plat::Align::Right};
+  plat::Label TotalPageLbl{MemorySummaryGB, {114, 65, 24, 13}, "0000", plat::Align::Right,
+                           &kFigureFont};
+  plat::Label AvailPageLbl{MemorySummaryGB, {169, 65, 24, 13}, "0000", plat::Align::Right,
+                           &kFigureFont};
+
+  plat::Timer DisplayTimer{2000, {}};
+  plat::Timer AutoFreeTimer{5000, {}};
+  plat::Timer StartupTimer{1000, {}};
+
+  // The tray menu.
+  plat::PopupMenu PopupMenu1{*this};
+  plat::MenuItem N11{PopupMenu1, "&Options"};
+  plat::MenuItem N21{PopupMenu1, "A&bout..."};
+  plat::MenuItem N3{PopupMenu1, "-"};
+  plat::MenuItem ShowMI{PopupMenu1, "&Show"};
+  plat::MenuItem HideMI{PopupMenu1, "&Hide"};
+  plat::MenuItem N2{PopupMenu1, "-"};
+  plat::MenuItem AutoCleanMI{PopupMenu1, "&Auto clean"};
+  plat::MenuItem FreeNowMI{PopupMenu1, "&Free now"};
+  plat::MenuItem N1{PopupMenu1, "-"};
+  plat::MenuItem N31{PopupMenu1, "&Exit"};
+
+  // The window's context menu, with the shortcut keys.
+  plat::PopupMenu PopupMenu2{*this};
+  plat::MenuItem MenuItem1{PopupMenu2, "&Options", plat::key::F2};
+  plat::MenuItem MenuItem2{PopupMenu2, "A&bout...", plat::key::F1};
+  plat::MenuItem MenuItem3{PopupMenu2, "-"};
+  plat::MenuItem MenuItem5{PopupMenu2, "&Hide", plat::key::Escape};
+  plat::MenuItem MenuItem6{PopupMenu2, "-"};
+  plat::MenuItem AutoCleanMI2{PopupMenu2, "&Auto clean", plat::key::F8};
+  plat::MenuItem FreeNowMI2{PopupMenu2, "&Free now", plat::key::F9};
+  plat::MenuItem MenuItem9{PopupMenu2, "-"};
+  plat::MenuItem MenuItem10{PopupMenu2, "&Exit", plat::Ctrl('X')};
+
+  void FormCreate() override;
+  void FormDestroy() override;
+  void FormPaint() override;
+  plat::CloseAction FormClose(plat::CloseAction proposed) override;
+  bool HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+  void WMTrayNotify(std::uintptr_t wParam, std::intptr_t lParam);
+  void PopupMenu1Popup();
+  void PopupMenu2Popup();
+  void ShowMIClick();
+  void OptionsSBClick();
+  void HelpSBClick();
+  void MinimizeSBClick();
+  void Edit1Change();
+  void ExitSBClick();
+
+  // Showing means visible and in front; the first showing centres the window.
+  void ShowWindow();
+
+ private:
+  static const plat::Font kFigureFont;
+  static const plat::Font kBoldFigureFont;
+};
+
+extern TLBMainForm* LBMainForm;
