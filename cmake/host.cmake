@@ -7,3 +7,7 @@ target_include_directories(quorvane_headless PUBLIC ${PROJECT_SOURCE_DIR})
 
 enable_testing()
 add_subdirectory(tests/host)
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/CMakeLists.txt)
+  add_subdirectory(tests/fuzz)
+endif()

@@ -14,3 +14,11 @@ target_link_options(Quorvane PRIVATE -static -static-libgcc -static-libstdc++ -s
 target_link_libraries(Quorvane PRIVATE comctl32 shell32 advapi32 gdi32 user32 kernel32)
 
 include(${PROJECT_SOURCE_DIR}/resources/resources.cmake OPTIONAL)
+
+# Programs that run beside the product under Wine: the end-to-end test driver
+# and the benchmarks.
+foreach(dir tests/e2e bench)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endforeach()

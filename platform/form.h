@@ -31,6 +31,9 @@ class Form : public Control {
        bool stayOnTop = false, Colour background = kButtonFaceColour);
   ~Form() override;
 
+  // Controls are placed inside a margin of this many pixels on every side of
+  // the client area; the width and height given exclude it.
+  int BorderWidth = 0;
   int ClientWidth() const { return GetBounds().width; }
   int ClientHeight() const { return GetBounds().height; }
   FrameStyle Frame() const { return frame_; }

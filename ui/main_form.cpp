@@ -21,6 +21,7 @@ const plat::Font TLBMainForm::kBoldFigureFont{"MS Sans Serif", 11, true, false,
 TLBMainForm::TLBMainForm()
     : plat::Form(279, 181, "KOLB Main", plat::FrameStyle::FixedSingleNoButtons) {
   LBMainForm = this;
+  BorderWidth = 4;
   ContextMenu = &PopupMenu2;
 
   FreeNowBtn.OnClick = FreeNowBtnClick;
