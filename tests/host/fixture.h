@@ -24,6 +24,7 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+ public:
   plat::headless::World& world() { return plat::headless::W(); }
   // The start-up sequence and the message loop's start.
   void Boot();

@@ -1,0 +1,177 @@
+// The main window's showing and hiding, its menus, the size box's colour and
+// the notification icon's clicks.
+#include "tests/host/fixture.h"
+
+#include "memory/status.h"
+#include "platform/shell_os.h"
+#include "ui/tray_icon.h"
+
+namespace qvtest {
+namespace {
+
+constexpr std::intptr_t kLeftUp = 0x202;
+constexpr std::intptr_t kRightUp = 0x205;
+
+class MainWindowTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    StoreDefaults();
+    Boot();
+  }
+
+ public:
+  void Tray(std::intptr_t mouse) { main().HandleMessage(WM_TRAYNOTIFY, kTrayIconId, mouse); }
+  // Opens the tray menu and picks the item with this caption (or none).
+  void PickFromTray(const std::string& caption) {
+    world().menuChoices.push_back([caption](plat::PopupMenu& menu) -> plat::MenuItem* {
+      for (plat::MenuItem* item : menu.Items()) {
+        if (item->Caption == caption) return item;
+      }
+      return nullptr;
+    });
+    Tray(kRightUp);
+  }
+  const plat::headless::MenuSnapshot::Item& Shown(const std::string& caption) {
+    for (auto& item : world().menusShown.back().items) {
+      if (item.caption == caption) return item;
+    }
+    ADD_FAILURE() << "no item " << caption;
+    static plat::headless::MenuSnapshot::Item none{};
+    return none;
+  }
+};
+
+TEST_F(MainWindowTest, ShowingAndHiding) {
+  struct Step {
+    const char* what;
+    std::function<void(MainWindowTest&)> act;
+    bool visibleAfter;
+  } steps[] = {
+      {"tray left click shows", [](auto& t) { t.Tray(kLeftUp); }, true},
+      {"tray left click again hides", [](auto& t) { t.Tray(kLeftUp); }, false},
+      {"tray Show", [](auto& t) { t.PickFromTray("&Show"); }, true},
+      {"tray Hide", [](auto& t) { t.PickFromTray("&Hide"); }, false},
+      {"tray Show again", [](auto& t) { t.main().ShowMIClick(); }, true},
+      {"Minimize button", [](auto& t) { t.main().MinimizeSB.Click(); }, false},
+      {"shown for Esc", [](auto& t) { t.Tray(kLeftUp); }, true},
+      {"Esc", [](auto& t) { t.main().HandleShortcut(plat::key::Escape); }, false},
+      {"shown for a close request", [](auto& t) { t.Tray(kLeftUp); }, true},
+      {"close request", [](auto& t) { t.main().CloseRequest(); }, false},
+      {"other mouse messages do nothing", [](auto& t) {
+         for (std::intptr_t m : {0x200, 0x201, 0x203, 0x204, 0x207, 0x208}) t.Tray(m);
+       }, false},
+  };
+  for (auto& step : steps) {
+    step.act(*this);
+    EXPECT_EQ(main().Visible(), step.visibleAfter) << step.what;
+  }
+  EXPECT_FALSE(plat::App().Terminated());
+}
+
+TEST_F(MainWindowTest, TrayMenuStatesFollowTheWindowAndTheSettings) {
+  main().Edit1.UserEdited("24");
+  PickFromTray("");
+  auto& shot = world().menusShown.back();
+  EXPECT_EQ(shot.menu, &main().PopupMenu1);
+  EXPECT_EQ(shot.at.x, world().cursor.x);
+  EXPECT_TRUE(Shown("&Show").enabled);
+  EXPECT_FALSE(Shown("&Hide").enabled);
+  EXPECT_TRUE(Shown("&Auto clean").checked);
+  EXPECT_TRUE(Shown("&Free now (24 mb)").isDefault);
+
+  main().Show();
+  Settings.AutoCleaning = false;
+  main().Edit1.UserEdited("12a");  // not a number: the spin keeps 24
+  world().boxes.clear();
+  PickFromTray("");
+  EXPECT_FALSE(Shown("&Show").enabled);
+  EXPECT_TRUE(Shown("&Hide").enabled);
+  EXPECT_FALSE(Shown("&Auto clean").checked);
+  EXPECT_EQ(Shown("&Free now (24 mb)").caption, "&Free now (24 mb)");
+}
+
+TEST_F(MainWindowTest, ContextMenuStates) {
+  main().Show();
+  Settings.AutoCleaning = false;
+  main().PopupMenu2.Popup({10, 10});
+  auto& shot = world().menusShown.back();
+  EXPECT_EQ(shot.menu, &main().PopupMenu2);
+  EXPECT_FALSE(Shown("&Auto clean").checked);
+  EXPECT_TRUE(Shown("&Free now (8 mb)").isDefault);
+  for (auto& item : shot.items) EXPECT_TRUE(item.enabled) << item.caption;
+}
+
+TEST_F(MainWindowTest, SizeBoxTurnsRedAboveTheCeiling) {
+  // 512 MB of memory: the ceiling is 502.
+  ASSERT_EQ(MemoryCeilingMB, 502);
+  EXPECT_EQ(main().Edit1.GetFont().colour, plat::kWindowTextColour) << "8 after start-up";
+  main().Edit1.UserEdited("502");
+  EXPECT_EQ(main().Edit1.GetFont().colour, plat::kWindowTextColour);
+  main().Edit1.UserEdited("503");
+  EXPECT_EQ(main().Edit1.GetFont().colour, plat::kRed);
+  EXPECT_EQ(main().FreeNowUD.Position(), 503) << "red warns only";
+
+  // A bad text: the error box titled with the application title, nothing else changes.
+  world().boxes.clear();
+  for (const char* bad : {"12a", ""}) {
+    main().Edit1.UserEdited(bad);
+    ASSERT_FALSE(world().boxes.empty());
+    EXPECT_EQ(world().boxes.back().kind, plat::BoxKind::Error);
+    EXPECT_EQ(world().boxes.back().title, world().title);
+    EXPECT_EQ(world().boxes.back().text, std::string("'") + bad + "' is not a valid integer value.");
+    EXPECT_EQ(main().Edit1.GetFont().colour, plat::kRed);
+    EXPECT_EQ(main().Edit1.Text(), bad);
+    EXPECT_EQ(main().FreeNowUD.Position(), 503);
+  }
+  main().Edit1.UserEdited("0x10");
+  EXPECT_EQ(main().Edit1.GetFont().colour, plat::kWindowTextColour);
+}
+
+TEST_F(MainWindowTest, EverySizeIsRedWhenTheCeilingIsBelowOne) {
+  MemoryCeilingMB = ComputeMemoryCeilingMB(8 * MB);
+  main().Edit1.UserEdited("1");
+  EXPECT_EQ(main().Edit1.GetFont().colour, plat::kRed);
+}
+
+TEST_F(MainWindowTest, ShortcutKeysActOnlyWhileTheWindowIsShown) {
+  world().Advance(2000);  // past the start-up clean
+  EXPECT_FALSE(main().HandleShortcut(plat::key::F8));
+  EXPECT_TRUE(Settings.AutoCleaning);
+
+  main().Show();
+  EXPECT_TRUE(main().HandleShortcut(plat::key::F8));
+  EXPECT_FALSE(Settings.AutoCleaning);
+  EXPECT_TRUE(world().menusShown.empty()) << "no menu opens for a shortcut";
+
+  const std::size_t allocations = world().allocations.size();
+  EXPECT_TRUE(main().HandleShortcut(plat::key::F9));
+  EXPECT_GT(world().allocations.size(), allocations);
+
+  world().Answer(plat::BoxResult::No);
+  EXPECT_TRUE(main().HandleShortcut(plat::Ctrl('X')));
+  EXPECT_EQ(world().boxes.back().text, "Do you really want to unload Quorvane?");
+  EXPECT_FALSE(plat::App().Terminated());
+  EXPECT_FALSE(main().HandleShortcut('X')) << "X alone is typing, not Exit";
+}
+
+TEST_F(MainWindowTest, IconComesBackAfterTheShellRestarts) {
+  world().Advance(2000);
+  const std::string tip = LastIcon().data.tip;
+  const auto picture = LastIcon().data.icon;
+  main().HandleMessage(plat::TaskbarCreatedMessage(), 0, 0);
+  const auto& added = LastIcon();
+  EXPECT_EQ(added.op, plat::NotifyOp::Add);
+  EXPECT_EQ(added.data.callbackMessage, WM_TRAYNOTIFY);
+  EXPECT_EQ(std::string(added.data.tip), tip);
+  EXPECT_EQ(added.data.icon, picture);
+
+  // An icon the shell still has: the add fails and a modify follows.
+  world().shellAcceptsIcons = false;
+  main().HandleMessage(plat::TaskbarCreatedMessage(), 0, 0);
+  EXPECT_EQ(LastIcon().op, plat::NotifyOp::Modify);
+  EXPECT_EQ(std::string(LastIcon().data.tip), tip);
+}
+
+}  // namespace
+}  // namespace qvtest
