@@ -168,6 +168,9 @@ class UpDown : public Control {
   Edit& Buddy() const { return buddy_; }
 
   std::int16_t Position();  // takes the buddy's text first, as described above
+  // The position as last set or taken over, without reading the buddy (for a
+  // backend mirroring it while the buddy's text is about to change).
+  int StoredPosition() const { return position_; }
   // Values outside the range are brought into it, as the native control does.
   void SetPosition(int position);
   // An arrow click or arrow key: delta steps of the increment, no wrap-around.

@@ -3,13 +3,183 @@
 
 #include <windows.h>
 
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/peers.h"
 
 namespace plat::win32 {
 
 // The window of a form (created with the form).
 HWND FormHandle(const Form& form);
 // The program's module.
-inline HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+inline HINSTANCE Instance() {
+  return GetModuleHandleA(nullptr);
+}
+
+// ---- Window classes, the hidden utility window, the message loop ----
+
+extern const char kFormClass[];
+extern const char kFrameClass[];  // panels and bevels
+// The window procedure of panels and bevels.
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Registers the backend's window classes once.
+void RegisterClasses();
+// The hidden top-level window that owns every form, carries the timers and the
+// application title and receives the session-end broadcasts. Made on first use.
+HWND UtilityWindow();
+// One message of a message loop: the form's menu shortcuts first, then the
+// dialog keys (Tab, Enter, Esc, access keys), then the usual dispatch.
+void ProcessMessage(MSG& msg);
+// True while the program shows the hourglass.
+bool BusyCursor();
+void SetBusy(bool on);
+// A timer of the utility window ran out.
+void FireTimer(UINT_PTR id);
+// Runs a piece of toolkit code from a window procedure: an error must not
+// unwind through the system's frames, so it goes to the error box here.
+template <class F>
+void Guarded(F&& code) {
+  try {
+    code();
+  } catch (const std::exception& error) {
+    App().ShowException(error.what());
+  } catch (...) {
+    App().ShowException("Unexpected error");
+  }
+}
+
+// ---- Colours, brushes and fonts ----
+
+COLORREF ToColorRef(Colour colour);
+// A brush of that colour; the backend owns it.
+HBRUSH BrushFor(Colour colour);
+// The colour that shows behind a control: its nearest panel's or form's.
+Colour BackgroundBehind(const Control& control);
+// Fonts are shared between controls and deleted when no control uses them.
+HFONT AcquireFont(const Font& font);
+void ReleaseFont(HFONT font);
+
+// ---- Peers ----
+
+class FormWindow;
+
+// The native window of one control. It is a child of the form's window even
+// when the control sits in a group box or a panel, so that every notification
+// reaches the form's window procedure.
+class ControlWindow : public ControlPeer {
+ public:
+  explicit ControlWindow(Control& control);
+  ~ControlWindow() override;
+
+  Control& control() const { return control_; }
+  HWND hwnd() const { return hwnd_; }
+  // Containers (group boxes, panels, bevels) lie behind the other controls.
+  virtual bool IsContainer() const { return false; }
+  // Takes or gives keyboard focus (Tab order).
+  virtual bool Focusable() const { return false; }
+
+  // The control of a child window of a form; null for anything else.
+  static ControlWindow* From(HWND hwnd);
+
+  void Changed(Property what) override;
+  // Moves the window to the control's place (its bounds made absolute).
+  virtual void Place();
+  // Applies the public settings a program may have changed after creating
+  // the control (such as a button's default flag) and places it again.
+  virtual void Refresh() { Place(); }
+
+  // Messages the form's window procedure passes on.
+  virtual void Command(int code) { (void)code; }
+  virtual LRESULT Notify(const NMHDR& header) {
+    (void)header;
+    return 0;
+  }
+  // WM_CTLCOLOR*: prepares the DC and returns the background brush, or null
+  // for the system's default.
+  virtual HBRUSH PrepareDC(UINT msg, HDC dc);
+  virtual bool Draw(const DRAWITEMSTRUCT& item) {
+    (void)item;
+    return false;
+  }
+  virtual HCURSOR Cursor() const { return nullptr; }
+
+ protected:
+  void Create(const char* windowClass, DWORD style, DWORD exStyle, const std::string& text);
+  // The control's bounds in the form's client area.
+  RECT AbsoluteRect() const;
+  void ApplyFont();
+  // Replaces the window procedure; Subclassed() then receives every message.
+  void Subclass();
+  virtual LRESULT Subclassed(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT CallOriginal(UINT msg, WPARAM wParam, LPARAM lParam);
+
+ private:
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  Control& control_;
+  FormWindow* form_;
+  HWND hwnd_ = nullptr;
+  HFONT font_ = nullptr;
+  WNDPROC original_ = nullptr;
+};
+
+// The flat picture button (speed_button.cpp).
+std::unique_ptr<ControlPeer> NewSpeedButtonWindow(SpeedButton& button);
+
+// The top-level window of a form.
+class FormWindow : public FormPeer {
+ public:
+  explicit FormWindow(Form& form);
+  ~FormWindow() override;
+
+  Form& form() const { return form_; }
+  HWND hwnd() const { return hwnd_; }
+
+  void Changed(Property what) override;
+  void Show(bool firstTime) override;
+  void Hide() override;
+  void BringToFront() override;
+  void UpdateNow() override;
+  void RunModal() override;
+
+  // Control windows register here when created and leave when destroyed.
+  int Adopt(ControlWindow& control);
+  void Forget(ControlWindow& control);
+  // Puts a new control window in the z (and Tab) order: controls in creation
+  // order, then the containers, inner ones above outer ones.
+  void Stack(ControlWindow& control);
+
+  // The form whose window is `hwnd` or holds it; null for other windows.
+  static FormWindow* Containing(HWND hwnd);
+
+  // The window procedure of the form class.
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+ private:
+  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  bool OnCommand(WPARAM wParam, LPARAM lParam);
+  bool OnContextMenu(WPARAM wParam, LPARAM lParam);
+  void ApplyLayout();
+  void Centre();
+  void RestoreFocus();
+  void Focus(HWND control);
+  ControlWindow* DefaultButton() const;
+  ControlWindow* CancelButton() const;
+  DWORD Style() const;
+  DWORD ExStyle() const;
+
+  Form& form_;
+  HWND hwnd_ = nullptr;
+  std::vector<ControlWindow*> controls_;
+  HWND lastContent_ = nullptr;
+  HWND savedFocus_ = nullptr;
+  int appliedBorder_ = -1;
+  int nextId_ = 100;
+};
 
 }  // namespace plat::win32

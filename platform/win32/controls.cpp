@@ -1,0 +1,326 @@
+// The toolkit's controls as native child windows: labels, group boxes, panels,
+// bevels, buttons, edit boxes, up-down controls and pictures.
+#include "platform/application.h"
+#include "platform/peers.h"
+#include "platform/win32/win32_internal.h"
+
+// After windows.h, which the header above includes.
+#include <commctrl.h>
+
+namespace plat::win32 {
+
+namespace {
+
+constexpr DWORD kStaticTypeMask = 0x1F;  // SS_TYPEMASK
+
+std::string WindowText(HWND hwnd) {
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextA(hwnd, &text[0], static_cast<int>(text.size()))));
+  return text;
+}
+
+class LabelWindow : public ControlWindow {
+ public:
+  explicit LabelWindow(Label& label) : ControlWindow(label), label_(label) {
+    Create("STATIC", Style(), 0, label.Text());
+    Place();
+  }
+
+  void Changed(Property what) override {
+    if (what != Property::Text) {
+      ControlWindow::Changed(what);
+      if (what == Property::Font) Refresh();
+      return;
+    }
+    // The new size first: a static may paint its new text at once, and that
+    // painting must not be moved about by a resize afterwards.
+    Refresh();
+    SetWindowTextA(hwnd(), label_.Text().c_str());
+  }
+
+  void Refresh() override {
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_STYLE));
+    const DWORD wanted = (style & ~(kStaticTypeMask | SS_NOPREFIX)) | Style();
+    if (wanted != style) {
+      SetWindowLongA(hwnd(), GWL_STYLE, static_cast<LONG>(wanted));
+      InvalidateRect(hwnd(), nullptr, TRUE);
+    }
+    Place();
+  }
+
+  // Labels fit their text: a right-aligned one keeps its right edge, the
+  // others their left edge; a word-wrapping label keeps its box.
+  void Place() override {
+    RECT at = AbsoluteRect();
+    if (!label_.WordWrap) {
+      const SIZE text = TextSize();
+      if (label_.Alignment() == Align::Right) {
+        at.left = at.right - text.cx;
+      } else {
+        at.right = at.left + text.cx;
+      }
+      at.bottom = at.top + text.cy;
+    }
+    // Nothing of the old picture is kept: right-aligned text moves within
+    // the window when its left edge moves.
+    SetWindowPos(hwnd(), nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+  }
+
+  void Command(int code) override {
+    if (code == STN_CLICKED && label_.OnClick) App().Dispatch(label_.OnClick);
+  }
+
+  HCURSOR Cursor() const override {
+    if (!label_.HandCursor) return nullptr;
+    // The hand is missing before Windows 98 and 2000: the arrow then.
+    HCURSOR hand = LoadCursorA(nullptr, MAKEINTRESOURCEA(32649));
+    return hand ? hand : LoadCursorA(nullptr, IDC_ARROW);
+  }
+
+ private:
+  bool UsesAccessKey() const { return label_.Text().find('&') != std::string::npos; }
+
+  DWORD Style() const {
+    DWORD style = SS_NOTIFY;  // clicks and the mouse cursor
+    switch (label_.Alignment()) {
+      case Align::Left:
+        style |= label_.WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
+        break;
+      case Align::Centre:
+        style |= SS_CENTER;
+        break;
+      case Align::Right:
+        style |= SS_RIGHT;
+        break;
+    }
+    if (!UsesAccessKey()) style |= SS_NOPREFIX;
+    return style;
+  }
+
+  SIZE TextSize() const {
+    // An empty label keeps the height of a line.
+    const std::string text = label_.Text().empty() ? std::string(" ") : label_.Text();
+    HDC dc = GetDC(hwnd());
+    HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd(), WM_GETFONT, 0, 0)));
+    RECT box{0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), -1, &box,
+              DT_CALCRECT | DT_EXPANDTABS | (UsesAccessKey() ? 0 : DT_NOPREFIX));
+    SelectObject(dc, previous);
+    ReleaseDC(hwnd(), dc);
+    return SIZE{box.right - box.left, box.bottom - box.top};
+  }
+
+  Label& label_;
+};
+
+// Panels and bevels: windows of the backend's own frame class.
+class FrameWindow : public ControlWindow {
+ public:
+  explicit FrameWindow(Control& control) : ControlWindow(control) { Create(kFrameClass, 0, 0, ""); }
+  bool IsContainer() const override { return true; }
+
+  Colour Background() const {
+    if (control().Kind() == ControlKind::Panel) {
+      return static_cast<const Panel&>(control()).Background();
+    }
+    return BackgroundBehind(control());
+  }
+
+  void Paint(HDC dc) const {
+    RECT box;
+    GetClientRect(hwnd(), &box);
+    if (control().Kind() == ControlKind::Bevel) {
+      DrawEdge(dc, &box, BDR_SUNKENOUTER, BF_RECT);
+      return;
+    }
+    // A panel: an outer lowered bevel around an inner raised one, or two
+    // lowered ones.
+    const bool loweredBoth =
+        static_cast<const Panel&>(control()).GetBevels() == Panel::Bevels::LoweredBoth;
+    DrawEdge(dc, &box, BDR_SUNKENOUTER, BF_RECT);
+    InflateRect(&box, -1, -1);
+    DrawEdge(dc, &box, loweredBoth ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  }
+};
+
+class GroupBoxWindow : public ControlWindow {
+ public:
+  explicit GroupBoxWindow(GroupBox& box) : ControlWindow(box) {
+    Create("BUTTON", BS_GROUPBOX, 0, box.Text());
+    Subclass();
+  }
+  bool IsContainer() const override { return true; }
+
+ protected:
+  LRESULT Subclassed(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    // A group box leaves its inside unpainted, and the form clips its
+    // children out of its own painting: fill it here.
+    if (msg == WM_ERASEBKGND) {
+      RECT box;
+      GetClientRect(hwnd(), &box);
+      FillRect(reinterpret_cast<HDC>(wParam), &box, BrushFor(BackgroundBehind(control())));
+      return 1;
+    }
+    return CallOriginal(msg, wParam, lParam);
+  }
+};
+
+class ButtonWindow : public ControlWindow {
+ public:
+  explicit ButtonWindow(Button& button) : ControlWindow(button), button_(button) {
+    Create("BUTTON", (button.IsDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP, 0,
+           button.Text());
+  }
+  bool Focusable() const override { return true; }
+
+  void Refresh() override {
+    const DWORD type = static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_STYLE)) & 0x0F;
+    const DWORD wanted = button_.IsDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (type != wanted) SendMessageA(hwnd(), BM_SETSTYLE, wanted, TRUE);
+    Place();
+  }
+
+  void Command(int code) override {
+    if (code == BN_CLICKED) button_.Click();
+  }
+
+ private:
+  Button& button_;
+};
+
+class EditWindow : public ControlWindow {
+ public:
+  explicit EditWindow(Edit& edit) : ControlWindow(edit), edit_(edit) {
+    Create("EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, edit.Text());
+  }
+  bool Focusable() const override { return true; }
+
+  void Changed(Property what) override {
+    // Setting the text it shows already would still raise a change.
+    if (what == Property::Text && WindowText(hwnd()) == edit_.Text()) return;
+    ControlWindow::Changed(what);
+  }
+
+  void Command(int code) override {
+    if (code == EN_CHANGE) edit_.UserEdited(WindowText(hwnd()));
+  }
+
+  HBRUSH PrepareDC(UINT msg, HDC dc) override {
+    if (msg != WM_CTLCOLOREDIT) return nullptr;  // disabled: the system's colours
+    SetTextColor(dc, ToColorRef(edit_.GetFont().colour));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return GetSysColorBrush(COLOR_WINDOW);
+  }
+
+ private:
+  Edit& edit_;
+};
+
+class UpDownWindow : public ControlWindow {
+ public:
+  explicit UpDownWindow(UpDown& upDown) : ControlWindow(upDown), upDown_(upDown) {
+    // No UDS_SETBUDDYINT: the toolkit writes the buddy's text itself.
+    Create(UPDOWN_CLASSA, UDS_ARROWKEYS, 0, "");
+    if (auto* buddy = static_cast<ControlWindow*>(upDown.Buddy().Peer())) {
+      SendMessageA(hwnd(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy->hwnd()), 0);
+    }
+    // 16-bit messages: the 32-bit ones are missing on Windows 95. Range first.
+    SendMessageA(hwnd(), UDM_SETRANGE, 0,
+                 MAKELPARAM(static_cast<WORD>(upDown.Max()), static_cast<WORD>(upDown.Min())));
+    MirrorPosition();
+  }
+
+  void Changed(Property what) override {
+    if (what == Property::Position) {
+      MirrorPosition();
+    } else {
+      ControlWindow::Changed(what);
+    }
+  }
+
+  LRESULT Notify(const NMHDR& header) override {
+    if (header.code != static_cast<UINT>(UDN_DELTAPOS)) return 0;
+    upDown_.Step(reinterpret_cast<const NMUPDOWN&>(header).iDelta);
+    return TRUE;  // the native control changes nothing itself
+  }
+
+ private:
+  void MirrorPosition() {
+    SendMessageA(hwnd(), UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(upDown_.StoredPosition()), 0));
+  }
+  UpDown& upDown_;
+};
+
+class ImageWindow : public ControlWindow {
+ public:
+  explicit ImageWindow(Image& image) : ControlWindow(image) {
+    bitmap_ = LoadBitmapA(Instance(), image.Resource().c_str());
+    Create("STATIC", SS_BITMAP, 0, "");
+    if (bitmap_) {
+      SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_));
+    }
+  }
+  ~ImageWindow() override {
+    if (!bitmap_) return;
+    SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, 0);
+    DeleteObject(bitmap_);
+  }
+
+ private:
+  HBITMAP bitmap_ = nullptr;
+};
+
+}  // namespace
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* frame = static_cast<FrameWindow*>(ControlWindow::From(hwnd));
+  if (frame && msg == WM_ERASEBKGND) {
+    RECT box;
+    GetClientRect(hwnd, &box);
+    FillRect(reinterpret_cast<HDC>(wParam), &box, BrushFor(frame->Background()));
+    return 1;
+  }
+  if (frame && msg == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    frame->Paint(dc);
+    EndPaint(hwnd, &paint);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace plat::win32
+
+namespace plat {
+
+std::unique_ptr<ControlPeer> NewControlPeer(Control& control) {
+  using namespace win32;
+  switch (control.Kind()) {
+    case ControlKind::Label:
+      return std::make_unique<LabelWindow>(static_cast<Label&>(control));
+    case ControlKind::Panel:
+    case ControlKind::Bevel:
+      return std::make_unique<FrameWindow>(control);
+    case ControlKind::GroupBox:
+      return std::make_unique<GroupBoxWindow>(static_cast<GroupBox&>(control));
+    case ControlKind::Button:
+      return std::make_unique<ButtonWindow>(static_cast<Button&>(control));
+    case ControlKind::SpeedButton:
+      return NewSpeedButtonWindow(static_cast<SpeedButton&>(control));
+    case ControlKind::Edit:
+      return std::make_unique<EditWindow>(static_cast<Edit&>(control));
+    case ControlKind::UpDown:
+      return std::make_unique<UpDownWindow>(static_cast<UpDown&>(control));
+    case ControlKind::Image:
+      return std::make_unique<ImageWindow>(static_cast<Image&>(control));
+    case ControlKind::Form:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace plat

@@ -1,0 +1,409 @@
+// Forms: one top-level window each, owned by the backend's utility window.
+#include <algorithm>
+
+#include "platform/application.h"
+#include "platform/menu.h"
+#include "platform/peers.h"
+#include "platform/win32/win32_internal.h"
+
+namespace plat::win32 {
+
+namespace {
+
+std::vector<FormWindow*>& Registry() {
+  static std::vector<FormWindow*> forms;
+  return forms;
+}
+
+int SignedLow(LPARAM value) {
+  return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(value)));
+}
+int SignedHigh(LPARAM value) {
+  return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(value)));
+}
+
+}  // namespace
+
+HWND FormHandle(const Form& form) {
+  auto* peer = static_cast<FormWindow*>(form.Peer());
+  return peer ? peer->hwnd() : nullptr;
+}
+
+FormWindow* FormWindow::Containing(HWND hwnd) {
+  // Climb from a control to its top-level window; owners are not parents.
+  while (hwnd && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) hwnd = GetParent(hwnd);
+  if (!hwnd) return nullptr;
+  for (FormWindow* form : Registry()) {
+    if (form->hwnd_ == hwnd) return form;
+  }
+  return nullptr;
+}
+
+FormWindow::FormWindow(Form& form) : form_(form) {
+  RegisterClasses();
+  hwnd_ = CreateWindowExA(ExStyle(), kFormClass, form.Caption().c_str(), Style(), 0, 0, 0, 0,
+                          UtilityWindow(), nullptr, Instance(), this);
+  Registry().push_back(this);
+  ApplyLayout();
+}
+
+FormWindow::~FormWindow() {
+  Registry().erase(std::remove(Registry().begin(), Registry().end(), this), Registry().end());
+  if (hwnd_) {
+    // No message may reach this object once it is gone.
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+DWORD FormWindow::Style() const {
+  // No frame style has a system menu: no close, minimise or maximise box.
+  switch (form_.Frame()) {
+    case FrameStyle::FixedSingleNoButtons:
+      return WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    case FrameStyle::FixedDialog:
+      return WS_POPUP | WS_CAPTION | WS_DLGFRAME | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    case FrameStyle::None:
+      break;
+  }
+  return WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+}
+
+DWORD FormWindow::ExStyle() const {
+  DWORD ex = 0;
+  if (form_.Frame() == FrameStyle::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
+  if (form_.StayOnTop()) ex |= WS_EX_TOPMOST;
+  return ex;
+}
+
+void FormWindow::ApplyLayout() {
+  // The margin may be set after the form's window and controls were made.
+  if (appliedBorder_ != form_.BorderWidth) {
+    appliedBorder_ = form_.BorderWidth;
+    RECT frame{0, 0, form_.ClientWidth() + 2 * appliedBorder_,
+               form_.ClientHeight() + 2 * appliedBorder_};
+    AdjustWindowRectEx(&frame, Style(), FALSE, ExStyle());
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  for (ControlWindow* control : controls_) control->Refresh();
+}
+
+void FormWindow::Centre() {
+  RECT work;
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+    work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  RECT window;
+  GetWindowRect(hwnd_, &window);
+  const int width = window.right - window.left;
+  const int height = window.bottom - window.top;
+  const int left = work.left + (work.right - work.left - width) / 2;
+  const int top = work.top + (work.bottom - work.top - height) / 2;
+  SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::Changed(Property what) {
+  switch (what) {
+    case Property::Text:
+      SetWindowTextA(hwnd_, form_.Caption().c_str());
+      break;
+    case Property::Enabled:
+      EnableWindow(hwnd_, form_.Enabled());
+      break;
+    default:
+      break;
+  }
+}
+
+void FormWindow::Show(bool firstTime) {
+  ApplyLayout();
+  if (firstTime) Centre();
+  ShowWindow(hwnd_, SW_SHOW);
+  BringToFront();
+}
+
+void FormWindow::Hide() {
+  ShowWindow(hwnd_, SW_HIDE);
+}
+
+void FormWindow::BringToFront() {
+  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd_);
+}
+
+void FormWindow::UpdateNow() {
+  UpdateWindow(hwnd_);
+}
+
+void FormWindow::RunModal() {
+  // The program's other windows take no input while the modal form is open.
+  std::vector<HWND> disabled;
+  for (FormWindow* other : Registry()) {
+    if (other != this && IsWindowEnabled(other->hwnd_)) {
+      EnableWindow(other->hwnd_, FALSE);
+      disabled.push_back(other->hwnd_);
+    }
+  }
+  MSG msg;
+  // The end of the session may destroy every form while this loop runs:
+  // ask the application first.
+  while (!App().Terminated() && form_.GetModalResult() == mrNone) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the outer loop
+      break;
+    }
+    if (got < 0) break;
+    ProcessMessage(msg);
+  }
+  for (HWND window : disabled) {
+    if (IsWindow(window)) EnableWindow(window, TRUE);
+  }
+}
+
+int FormWindow::Adopt(ControlWindow& control) {
+  controls_.push_back(&control);
+  return nextId_++;
+}
+
+void FormWindow::Forget(ControlWindow& control) {
+  auto at = std::find(controls_.begin(), controls_.end(), &control);
+  if (at == controls_.end()) return;
+  if (savedFocus_ == control.hwnd()) savedFocus_ = nullptr;
+  if (lastContent_ == control.hwnd()) {
+    // New controls go after the last content control still there.
+    lastContent_ = nullptr;
+    for (auto it = controls_.begin(); it != at; ++it) {
+      if (!(*it)->IsContainer()) lastContent_ = (*it)->hwnd();
+    }
+  }
+  controls_.erase(at);
+}
+
+void FormWindow::Stack(ControlWindow& control) {
+  // Each control goes right after the last content control. Content controls
+  // thus stay in creation order at the top (the Tab order follows the z
+  // order), and each container lands above those made before it, which are
+  // its own containers: a bevel in a group box lies above the group box.
+  SetWindowPos(control.hwnd(), lastContent_ ? lastContent_ : HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!control.IsContainer()) lastContent_ = control.hwnd();
+}
+
+ControlWindow* FormWindow::DefaultButton() const {
+  for (ControlWindow* control : controls_) {
+    if (control->control().Kind() == ControlKind::Button &&
+        static_cast<Button&>(control->control()).IsDefault) {
+      return control;
+    }
+  }
+  return nullptr;
+}
+
+ControlWindow* FormWindow::CancelButton() const {
+  for (ControlWindow* control : controls_) {
+    if (control->control().Kind() == ControlKind::Button &&
+        static_cast<Button&>(control->control()).IsCancel) {
+      return control;
+    }
+  }
+  return nullptr;
+}
+
+void FormWindow::RestoreFocus() {
+  HWND target = savedFocus_;
+  if (!target || !IsWindow(target) || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
+    target = nullptr;
+    for (ControlWindow* control : controls_) {
+      if (control->Focusable() && IsWindowEnabled(control->hwnd())) {
+        target = control->hwnd();
+        break;
+      }
+    }
+  }
+  // A form without controls takes the keys itself.
+  if (target) {
+    Focus(target);
+  } else {
+    SetFocus(hwnd_);
+  }
+}
+
+void FormWindow::Focus(HWND control) {
+  SetFocus(control);
+  // Entering an edit box selects its text, as the dialog keys do.
+  if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+    SendMessageA(control, EM_SETSEL, 0, -1);
+  }
+}
+
+bool FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int code = HIWORD(wParam);
+  if (lParam) {
+    ControlWindow* control = ControlWindow::From(reinterpret_cast<HWND>(lParam));
+    if (!control) return false;
+    control->Command(code);
+    return true;
+  }
+  // Enter and Esc as the dialog keys send them: the default or cancel button.
+  ControlWindow* button = nullptr;
+  if (LOWORD(wParam) == IDOK) button = DefaultButton();
+  if (LOWORD(wParam) == IDCANCEL) button = CancelButton();
+  if (!button) return false;
+  button->Command(BN_CLICKED);
+  return true;
+}
+
+bool FormWindow::OnContextMenu(WPARAM wParam, LPARAM lParam) {
+  PopupMenu* menu = form_.ContextMenu;
+  if (!menu) return false;
+  ControlWindow* target = ControlWindow::From(reinterpret_cast<HWND>(wParam));
+  if (target && target->control().Kind() == ControlKind::Edit) return false;
+  Point at;
+  if (lParam == -1) {
+    // From the keyboard: where the mouse is.
+    POINT cursor;
+    GetCursorPos(&cursor);
+    at = Point{cursor.x, cursor.y};
+  } else {
+    at = Point{SignedLow(lParam), SignedHigh(lParam)};
+  }
+  menu->Popup(at);
+  return true;
+}
+
+LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    static_cast<FormWindow*>(create->lpCreateParams)->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  LRESULT result = 0;
+  Guarded([&] { result = self->Handle(msg, wParam, lParam); });
+  return result;
+}
+
+// Note: several handlers below may end with this form destroyed (a close
+// request, a button's handler). Nothing touches `this` after them.
+LRESULT FormWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = hwnd_;
+  switch (msg) {
+    case WM_CLOSE:
+      form_.CloseRequest();
+      return 0;
+
+    case WM_ERASEBKGND: {
+      RECT client;
+      GetClientRect(hwnd_, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, BrushFor(form_.Background()));
+      return 1;
+    }
+
+    case WM_PAINT: {
+      // Validate first: the paint handler updates this window again, which
+      // would re-enter WM_PAINT without end while the region is still invalid.
+      PAINTSTRUCT paint;
+      BeginPaint(hwnd_, &paint);
+      EndPaint(hwnd_, &paint);
+      form_.Painted();
+      return 0;
+    }
+
+    case WM_COMMAND:
+      if (OnCommand(wParam, lParam)) return 0;
+      break;
+
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (ControlWindow* control = ControlWindow::From(header->hwndFrom)) {
+        return control->Notify(*header);
+      }
+      break;
+    }
+
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+      if (ControlWindow* control = ControlWindow::From(reinterpret_cast<HWND>(lParam))) {
+        if (HBRUSH brush = control->PrepareDC(msg, reinterpret_cast<HDC>(wParam))) {
+          return reinterpret_cast<LRESULT>(brush);
+        }
+      }
+      break;
+
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      ControlWindow* control = ControlWindow::From(item->hwndItem);
+      if (control && control->Draw(*item)) return TRUE;
+      break;
+    }
+
+    case WM_SETCURSOR:
+      if (BusyCursor()) {
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      if (ControlWindow* control = ControlWindow::From(reinterpret_cast<HWND>(wParam))) {
+        if (HCURSOR cursor = control->Cursor()) {
+          SetCursor(cursor);
+          return TRUE;
+        }
+      }
+      break;
+
+    case WM_CONTEXTMENU:
+      if (OnContextMenu(wParam, lParam)) return 0;
+      break;
+
+    case WM_ACTIVATE:
+      // Keep the focused control across deactivation, as dialogs do.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) savedFocus_ = focus;
+      } else if (!HIWORD(wParam)) {
+        RestoreFocus();
+      }
+      return 0;
+
+    case DM_GETDEFID: {
+      // Enter presses the focused push button, else the default one.
+      ControlWindow* focused = ControlWindow::From(GetFocus());
+      ControlWindow* button =
+          focused && focused->control().Kind() == ControlKind::Button ? focused : DefaultButton();
+      if (!button) return 0;
+      return MAKELRESULT(GetDlgCtrlID(button->hwnd()), DC_HASDEFID);
+    }
+
+    case WM_NEXTDLGCTL: {
+      // The dialog keys move the focus with this message (access keys of
+      // labels, for one); a plain window must carry it out itself.
+      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                   : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
+      if (target) Focus(target);
+      return 0;
+    }
+
+    case WM_ENDSESSION:
+      return 0;  // the utility window runs the shutdown
+
+    default: {
+      // The rest (such as the notification icon's callback) goes to the form.
+      if (form_.HandleMessage(msg, wParam, lParam)) return 0;
+      break;
+    }
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace plat::win32
+
+namespace plat {
+
+std::unique_ptr<FormPeer> NewFormPeer(Form& form) {
+  return std::make_unique<win32::FormWindow>(form);
+}
+
+}  // namespace plat

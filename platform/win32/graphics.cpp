@@ -1,0 +1,102 @@
+// Colours, brushes and fonts of the win32 backend.
+#include <map>
+#include <string>
+
+#include "platform/win32/win32_internal.h"
+
+namespace plat::win32 {
+
+namespace {
+
+bool IsSystemColour(Colour colour) {
+  return (colour & kSystemColourFlag) == kSystemColourFlag;
+}
+int SystemIndex(Colour colour) {
+  return static_cast<int>(colour & 0xFF);
+}
+
+// Brushes of plain colours, made once and kept until the program ends.
+class BrushCache {
+ public:
+  ~BrushCache() {
+    for (auto& entry : brushes_) DeleteObject(entry.second);
+  }
+  HBRUSH Get(COLORREF colour) {
+    auto found = brushes_.find(colour);
+    if (found != brushes_.end()) return found->second;
+    HBRUSH brush = CreateSolidBrush(colour);
+    brushes_[colour] = brush;
+    return brush;
+  }
+
+ private:
+  std::map<COLORREF, HBRUSH> brushes_;
+};
+
+struct SharedFont {
+  HFONT handle;
+  int users;
+};
+
+std::map<std::string, SharedFont>& Fonts() {
+  static std::map<std::string, SharedFont> fonts;
+  return fonts;
+}
+
+std::string FontKey(const Font& font) {
+  return font.face + '|' + std::to_string(font.height) + '|' + (font.bold ? 'b' : '-') +
+         (font.underline ? 'u' : '-');
+}
+
+}  // namespace
+
+COLORREF ToColorRef(Colour colour) {
+  if (IsSystemColour(colour)) return GetSysColor(SystemIndex(colour));
+  return static_cast<COLORREF>(colour & 0x00FFFFFF);
+}
+
+HBRUSH BrushFor(Colour colour) {
+  // System colour brushes belong to the system and follow colour scheme changes.
+  if (IsSystemColour(colour)) return GetSysColorBrush(SystemIndex(colour));
+  static BrushCache cache;
+  return cache.Get(ToColorRef(colour));
+}
+
+Colour BackgroundBehind(const Control& control) {
+  for (const Control* c = control.Parent(); c; c = c->Parent()) {
+    if (c->Kind() == ControlKind::Panel) return static_cast<const Panel*>(c)->Background();
+    if (c->Kind() == ControlKind::Form) return static_cast<const Form*>(c)->Background();
+  }
+  return kButtonFaceColour;
+}
+
+HFONT AcquireFont(const Font& font) {
+  const std::string key = FontKey(font);
+  auto found = Fonts().find(key);
+  if (found != Fonts().end()) {
+    ++found->second.users;
+    return found->second.handle;
+  }
+  // A negative height asks for the character height, without the internal leading.
+  HFONT handle = CreateFontA(-font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                             font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
+  if (!handle) handle = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  Fonts()[key] = SharedFont{handle, 1};
+  return handle;
+}
+
+void ReleaseFont(HFONT font) {
+  if (!font) return;
+  for (auto it = Fonts().begin(); it != Fonts().end(); ++it) {
+    if (it->second.handle != font) continue;
+    if (--it->second.users == 0) {
+      DeleteObject(font);  // stock objects ignore this
+      Fonts().erase(it);
+    }
+    return;
+  }
+}
+
+}  // namespace plat::win32

@@ -1,0 +1,163 @@
+// The backend's start, its hidden utility window and the message loop.
+#include "platform/application.h"
+#include "platform/peers.h"
+#include "platform/win32/win32_internal.h"
+
+// After windows.h, which the header above includes.
+#include <commctrl.h>
+
+namespace plat::win32 {
+
+const char kFormClass[] = "QuorvaneForm";
+const char kFrameClass[] = "QuorvaneFrame";
+
+namespace {
+
+const char kUtilityClass[] = "QuorvaneApp";
+bool busy = false;
+
+LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_TIMER:
+      Guarded([&] { FireTimer(wParam); });
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // The process may end as soon as this returns: shut down completely now.
+      if (wParam) Guarded([] { App().EndSession(); });
+      return 0;
+    case WM_CLOSE:
+      // Closing the application as a whole closes its main form.
+      Guarded([] {
+        if (Form* main = App().MainForm()) main->CloseRequest();
+      });
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+Shortcut ShortcutOf(const MSG& msg) {
+  auto shortcut = static_cast<Shortcut>(msg.wParam & 0xFF);
+  if (GetKeyState(VK_CONTROL) < 0) shortcut |= kCtrlFlag;
+  if (GetKeyState(VK_SHIFT) < 0) shortcut |= kShiftFlag;
+  if (GetKeyState(VK_MENU) < 0 || (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29)))) {
+    shortcut |= kAltFlag;
+  }
+  return shortcut;
+}
+
+}  // namespace
+
+void RegisterClasses() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  WNDCLASSA wc{};
+  wc.hInstance = Instance();
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+
+  wc.lpfnWndProc = UtilityProc;
+  wc.lpszClassName = kUtilityClass;
+  wc.hIcon = LoadIconA(Instance(), "MAINICON");
+  RegisterClassA(&wc);
+
+  // Forms and frames paint their own backgrounds.
+  wc.hbrBackground = nullptr;
+  wc.lpfnWndProc = FormWindow::Proc;
+  wc.lpszClassName = kFormClass;
+  RegisterClassA(&wc);
+  wc.hIcon = nullptr;
+  wc.lpfnWndProc = FrameProc;
+  wc.lpszClassName = kFrameClass;
+  RegisterClassA(&wc);
+}
+
+HWND UtilityWindow() {
+  static HWND window = nullptr;
+  if (!window) {
+    RegisterClasses();
+    // Top-level (not message-only) so that it receives broadcasts; never shown.
+    window = CreateWindowExA(0, kUtilityClass, App().Title().c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
+                             nullptr, Instance(), nullptr);
+  }
+  return window;
+}
+
+bool BusyCursor() {
+  return busy;
+}
+void SetBusy(bool on) {
+  busy = on;
+}
+
+void ProcessMessage(MSG& msg) {
+  if (FormWindow* form = FormWindow::Containing(msg.hwnd)) {
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+      // Menu shortcuts act before the control with the focus sees the key:
+      // Ctrl+X in an edit box runs the menu's command rather than a cut.
+      bool taken = false;
+      Guarded([&] { taken = form->form().HandleShortcut(ShortcutOf(msg)); });
+      if (taken) return;
+    }
+    if (IsDialogMessageA(form->hwnd(), &msg)) return;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+}  // namespace plat::win32
+
+namespace plat::backend {
+
+using namespace plat::win32;
+
+void Initialize() {
+  InitCommonControls();
+  RegisterClasses();
+  UtilityWindow();
+}
+
+void SetTitle(const std::string& title) {
+  SetWindowTextA(UtilityWindow(), title.c_str());
+}
+
+void RunLoop() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) ProcessMessage(msg);
+}
+
+void PostQuit() {
+  PostQuitMessage(0);
+}
+
+void SetBusyCursor(bool on) {
+  SetBusy(on);
+  if (on) {
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    return;
+  }
+  // Let the window under the mouse choose its cursor again at once, rather
+  // than at the next mouse move.
+  POINT at;
+  GetCursorPos(&at);
+  HWND under = WindowFromPoint(at);
+  if (under && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId()) {
+    const LRESULT hit = SendMessageA(under, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+    SendMessageA(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                 MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+  } else {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  }
+}
+
+std::string ThousandsSeparator() {
+  char separator[8] = {};
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, separator, sizeof separator) == 0) {
+    return ",";
+  }
+  return separator;
+}
+
+}  // namespace plat::backend
