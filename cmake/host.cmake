@@ -8,6 +8,13 @@ target_include_directories(quorvane_headless PUBLIC ${PROJECT_SOURCE_DIR})
 enable_testing()
 add_subdirectory(tests/host)
 
+# The picture generator of the Windows builds has Python tests of its own.
+find_program(QV_PYTHON NAMES python3)
+if(QV_PYTHON)
+  add_test(NAME make_pictures
+           COMMAND ${QV_PYTHON} ${PROJECT_SOURCE_DIR}/tests/pictures/make_pictures_test.py)
+endif()
+
 if(EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/CMakeLists.txt)
   add_subdirectory(tests/fuzz)
 endif()

@@ -1,0 +1,49 @@
+// Message boxes, each with its own modal loop run by the system.
+#include "platform/boxes.h"
+#include "platform/win32/win32_internal.h"
+
+namespace plat {
+
+namespace {
+
+struct BoxStyle {
+  const char* title;
+  UINT flags;
+};
+
+BoxStyle StyleOf(BoxKind kind) {
+  switch (kind) {
+    case BoxKind::Confirm:
+      return {"Confirm", MB_YESNO | MB_ICONQUESTION};
+    case BoxKind::Information:
+      return {"Information", MB_OK | MB_ICONINFORMATION};
+    case BoxKind::Warning:
+      return {"Warning", MB_OK | MB_ICONWARNING};
+    case BoxKind::Error:
+      break;
+  }
+  return {"Error", MB_OK | MB_ICONERROR};
+}
+
+// A tray program often has no foreground window of its own; MB_SETFOREGROUND
+// brings the box up in front of whatever the user is working in.
+int RunBox(const char* title, const std::string& text, UINT flags) {
+  return MessageBoxA(GetActiveWindow(), text.c_str(), title, flags | MB_SETFOREGROUND);
+}
+
+}  // namespace
+
+BoxResult ShowBox(BoxKind kind, const std::string& text) {
+  const BoxStyle style = StyleOf(kind);
+  const int answer = RunBox(style.title, text, style.flags);
+  if (kind != BoxKind::Confirm) return BoxResult::Ok;
+  // Only an explicit Yes confirms; a box closed any other way (or one that
+  // could not be shown) answers No.
+  return answer == IDYES ? BoxResult::Yes : BoxResult::No;
+}
+
+void ShowErrorBox(const std::string& title, const std::string& text) {
+  RunBox(title.c_str(), text, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace plat

@@ -1,0 +1,77 @@
+// Memory status and the committed, zero-written blocks of the free-up engine.
+#include <cstring>
+#include <limits>
+
+#include "platform/memory_os.h"
+#include "platform/win32/win32_internal.h"
+
+namespace plat {
+
+namespace {
+
+using GlobalMemoryStatusExFn = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
+
+// GlobalMemoryStatusEx exists from Windows 2000 on. Importing it directly would
+// stop the program loading on Windows 95 and NT 4, so it is looked up by name.
+GlobalMemoryStatusExFn FindGlobalMemoryStatusEx() {
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  if (!kernel) return nullptr;
+  FARPROC proc = GetProcAddress(kernel, "GlobalMemoryStatusEx");
+  return reinterpret_cast<GlobalMemoryStatusExFn>(reinterpret_cast<void*>(proc));
+}
+
+}  // namespace
+
+MemoryStatus QueryMemoryStatus() {
+  static const GlobalMemoryStatusExFn statusEx = FindGlobalMemoryStatusEx();
+  MemoryStatus result;
+  if (statusEx) {
+    MEMORYSTATUSEX ex{};
+    ex.dwLength = sizeof ex;
+    if (statusEx(&ex)) {
+      result.memoryLoad = ex.dwMemoryLoad;
+      result.totalPhys = ex.ullTotalPhys;
+      result.availPhys = ex.ullAvailPhys;
+      result.totalPageFile = ex.ullTotalPageFile;
+      result.availPageFile = ex.ullAvailPageFile;
+      return result;
+    }
+  }
+  MEMORYSTATUS plain{};
+  plain.dwLength = sizeof plain;
+  GlobalMemoryStatus(&plain);
+  result.memoryLoad = plain.dwMemoryLoad;
+  result.totalPhys = plain.dwTotalPhys;
+  result.availPhys = plain.dwAvailPhys;
+  result.totalPageFile = plain.dwTotalPageFile;
+  result.availPageFile = plain.dwAvailPageFile;
+  return result;
+}
+
+Block AllocateZeroFilledBlock(std::uint64_t size) {
+  if (size > std::numeric_limits<SIZE_T>::max()) throw OutOfMemory();
+  const auto bytes = static_cast<SIZE_T>(size);
+  void* base = VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
+  if (!base) throw OutOfMemory();
+  if (!VirtualAlloc(base, bytes, MEM_COMMIT, PAGE_READWRITE)) {
+    VirtualFree(base, 0, MEM_RELEASE);
+    throw OutOfMemory();
+  }
+  // Fresh pages already read as zero, but only a write makes each one resident,
+  // which is what pushes other programs' pages out of physical memory. The
+  // runtime's memset is called through a volatile pointer: the compiler can
+  // neither drop the writes nor (at -Os) turn them into a byte-wise store loop.
+  static void* (*const volatile fill)(void*, int, std::size_t) = std::memset;
+  fill(base, 0, bytes);
+  return Block{base, size};
+}
+
+void ReleaseBlock(Block& block) {
+  if (block.base) {
+    VirtualFree(block.base, static_cast<SIZE_T>(block.size), MEM_DECOMMIT);
+    VirtualFree(block.base, 0, MEM_RELEASE);
+  }
+  block = Block{};
+}
+
+}  // namespace plat

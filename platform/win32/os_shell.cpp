@@ -1,0 +1,71 @@
+// Shell services: the notification icon, resource icons, the cursor position,
+// opening a document, the executable's path.
+#include <cstring>
+
+#include "platform/shell_os.h"
+#include "platform/win32/win32_internal.h"
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+namespace plat {
+
+bool ShellNotifyIcon(NotifyOp op, const NotifyIconData& data) {
+  // The first-version record is the one every shell since Windows 95 accepts;
+  // its size tells the shell which fields follow the 64-byte tip (none).
+  static_assert(NOTIFYICONDATAA_V1_SIZE == (sizeof(void*) == 4 ? 88 : 104),
+                "first-version notify-icon record: 88 bytes on i686, 104 on x86_64");
+  NOTIFYICONDATAA record{};
+  record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  record.hWnd = data.window ? win32::FormHandle(*data.window) : nullptr;
+  record.uID = data.id;
+  record.uFlags = data.flags;
+  record.uCallbackMessage = data.callbackMessage;
+  record.hIcon = reinterpret_cast<HICON>(data.icon);
+  static_assert(sizeof data.tip == 64, "first-version tips hold 64 bytes");
+  std::memcpy(record.szTip, data.tip, sizeof data.tip);
+  record.szTip[sizeof data.tip - 1] = '\0';
+  return Shell_NotifyIconA(static_cast<DWORD>(op), &record) != FALSE;
+}
+
+std::uint32_t TaskbarCreatedMessage() {
+  static const UINT message = RegisterWindowMessageA("TaskbarCreated");
+  return message;
+}
+
+IconHandle LoadResourceIcon(const char* name) {
+  // The notification area shows small icons: take the group's 16x16 image
+  // rather than have the shell shrink the 32x32 one.
+  return reinterpret_cast<IconHandle>(LoadImageA(win32::Instance(), name, IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+}
+
+Point CursorPos() {
+  POINT pt{};
+  if (!GetCursorPos(&pt)) return Point{};
+  return Point{pt.x, pt.y};
+}
+
+void ShellOpenTarget(const std::string& target, const std::string& directory) {
+  ShellExecuteA(nullptr, "open", target.c_str(), "",
+                directory.empty() ? nullptr : directory.c_str(), SW_HIDE);
+}
+
+std::string ExecutablePath() {
+  // A path that fills the buffer may have been cut short: grow and ask again.
+  // The buffer stops growing at the longest path Windows can name at all.
+  constexpr DWORD kLongestPath = 32768;
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(path.size());
+    const DWORD length = GetModuleFileNameA(nullptr, &path[0], size);
+    if (length == 0) return {};
+    if (length < size - 1 || size >= kLongestPath) {
+      path.resize(length < size ? length : size - 1);
+      return path;
+    }
+    path.resize(size * 2);
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,211 @@
+"""Checks of resources/make_pictures.py: the pictures the program loads, the bytes of the
+icon and bitmap files (read back by a small decoder of its own), and the errors reported
+for malformed drawings."""
+
+import contextlib
+import io
+import os
+import struct
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "resources"))
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+import make_pictures  # noqa: E402
+
+ART = os.path.join(ROOT, "resources", "art")
+OLIVE = (0x80, 0x80, 0x00)
+
+
+def unpack_rows(data, offset, width, height, bpp):
+    """Indices of a bottom-up, 4-byte-aligned pixel array, returned top row first."""
+    stride = (width * bpp + 31) // 32 * 4
+    rows = []
+    for r in range(height):
+        row = data[offset + r * stride:offset + (r + 1) * stride]
+        if bpp == 8:
+            rows.append(list(row[:width]))
+        elif bpp == 4:
+            rows.append([(row[x // 2] >> (4 if x % 2 == 0 else 0)) & 0xF for x in range(width)])
+        else:
+            rows.append([(row[x // 8] >> (7 - x % 8)) & 1 for x in range(width)])
+    rows.reverse()
+    return rows, offset + height * stride
+
+
+def read_palette(data, offset, count):
+    return [(data[offset + 4 * i + 2], data[offset + 4 * i + 1], data[offset + 4 * i])
+            for i in range(count)]
+
+
+def read_bmp(data):
+    magic, size, _, _, pixels_at = struct.unpack_from("<2sIHHI", data)
+    assert magic == b"BM" and size == len(data)
+    header = struct.unpack_from("<IiiHHIIiiII", data, 14)
+    _, width, height, _, bpp, compression, _, _, _, used, _ = header
+    assert compression == 0 and height > 0
+    palette = read_palette(data, 54, used or 1 << bpp)
+    rows, end = unpack_rows(data, pixels_at, width, height, bpp)
+    assert end == len(data)
+    return width, height, bpp, [[palette[i] for i in row] for row in rows]
+
+
+def read_ico(data):
+    """Each image as (size, bpp, pixels with None where the mask makes them see-through)."""
+    _, kind, count = struct.unpack_from("<HHH", data)
+    assert kind == 1
+    images = []
+    for n in range(count):
+        w, h, _, _, _, bpp, length, at = struct.unpack_from("<BBBBHHII", data, 6 + 16 * n)
+        _, bw, bh, _, hbpp, _, _, _, _, used, _ = struct.unpack_from("<IiiHHIIiiII", data, at)
+        assert (bw, bh, hbpp) == (w, 2 * h, bpp)
+        palette = read_palette(data, at + 40, used or 1 << bpp)
+        colours, after = unpack_rows(data, at + 40 + 4 * len(palette), w, h, bpp)
+        mask, end = unpack_rows(data, after, w, h, 1)
+        assert end == at + length
+        pixels = [[None if mask[y][x] else palette[colours[y][x]] for x in range(w)]
+                  for y in range(h)]
+        images.append((w, bpp, pixels))
+    return images
+
+
+def write_case(folder, files):
+    for name, text in files.items():
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+class ProgramPictures(unittest.TestCase):
+    """The pictures built from resources/art have the sizes and depths the program expects."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.out = tempfile.TemporaryDirectory()
+        assert make_pictures.main(["make_pictures", ART, cls.out.name]) == 0
+
+    def load(self, name):
+        with open(os.path.join(self.out.name, name), "rb") as f:
+            return f.read()
+
+    def test_icons_hold_32_and_16_pixel_images_of_16_colours(self):
+        for name in ("mainicon.ico", "traydefault.ico", "traydisabled.ico", "trayworking.ico"):
+            with self.subTest(name):
+                images = read_ico(self.load(name))
+                self.assertEqual([(w, bpp) for w, bpp, _ in images], [(32, 4), (16, 4)])
+
+    def test_bitmaps(self):
+        expected = {
+            "splash.bmp": (280, 200, 8),
+            "aboutpic.bmp": (91, 109, 8),
+            "optionsglyph.bmp": (32, 16, 4),
+            "aboutglyph.bmp": (32, 16, 4),
+            "minimizeglyph.bmp": (32, 16, 4),
+            "exitglyph.bmp": (32, 16, 4),
+            "okglyph.bmp": (36, 18, 4),
+        }
+        for name, (width, height, bpp) in expected.items():
+            with self.subTest(name):
+                w, h, depth, pixels = read_bmp(self.load(name))
+                self.assertEqual((w, h, depth), (width, height, bpp))
+                if name.endswith("glyph.bmp"):
+                    # Speed buttons take the bottom-left pixel as the see-through colour;
+                    # both states must use it for their background.
+                    self.assertEqual(pixels[-1][0], OLIVE)
+                    self.assertEqual(pixels[-1][w // 2], OLIVE)
+
+    def test_tray_pictures_differ_at_16_pixels(self):
+        small = {n: read_ico(self.load(n + ".ico"))[1][2]
+                 for n in ("traydefault", "traydisabled", "trayworking")}
+        names = sorted(small)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                differ = sum(pa != pb for ra, rb in zip(small[a], small[b])
+                             for pa, pb in zip(ra, rb))
+                self.assertGreater(differ, 40, f"{a} and {b} look alike")
+
+
+class Formats(unittest.TestCase):
+    def build(self, files):
+        with tempfile.TemporaryDirectory() as folder:
+            write_case(folder, files)
+            out = os.path.join(folder, "out")
+            self.assertEqual(make_pictures.main(["make_pictures", folder, out]), 0)
+            name = files["pictures.txt"].split()[0]
+            with open(os.path.join(out, name), "rb") as f:
+                return f.read()
+
+    def test_icon_pixels_and_mask_read_back(self):
+        # Odd columns and an uneven pattern catch swapped nibbles, rows or mask bits.
+        rows = ["".join(".krw"[(x * 3 + y * 5) % 4] for x in range(16)) for y in range(16)]
+        drawing = ". = transparent\nk = black\nr = red\nw = #ffffff\n" + "\n".join(rows) + "\n"
+        images = read_ico(self.build({"pictures.txt": "t.ico icon t.px\n", "t.px": drawing}))
+        colour = {".": None, "k": (0, 0, 0), "r": (255, 0, 0), "w": (255, 255, 255)}
+        self.assertEqual(images[0][2], [[colour[c] for c in row] for row in rows])
+
+    def test_scene_bitmap_reads_back(self):
+        scene = "size 5 3\nrect 0 0 5 3 #102030\nrect 1 1 3 1 #ff8000\nrect 4 2 1 1 white\n"
+        w, h, bpp, pixels = read_bmp(self.build({"pictures.txt": "s.bmp bitmap8 s.scene\n",
+                                                "s.scene": scene}))
+        a, b, c = (0x10, 0x20, 0x30), (0xFF, 0x80, 0x00), (255, 255, 255)
+        self.assertEqual((w, h, bpp), (5, 3, 8))
+        self.assertEqual(pixels, [[a] * 5, [a, b, b, b, a], [a, a, a, a, c]])
+
+    def test_greyed_state_embosses_the_dark_shape(self):
+        rows = ["." * 16] * 16
+        rows = rows[:5] + ["....kkk.yy......"] + rows[6:]
+        drawing = ". = transparent\nk = black\ny = yellow\n" + "\n".join(rows) + "\n"
+        files = {"pictures.txt": "g.bmp glyph g.px\n", "g.px": drawing}
+        _, _, _, pixels = read_bmp(self.build(files))
+        grey, white = (0x80, 0x80, 0x80), (255, 255, 255)
+        self.assertEqual(pixels[5][16 + 4:16 + 10], [grey, grey, grey, OLIVE, OLIVE, OLIVE])
+        self.assertEqual(pixels[6][16 + 4:16 + 10], [OLIVE, white, white, white, OLIVE, OLIVE])
+        self.assertEqual(pixels[5][4:10], [(0, 0, 0)] * 3 + [OLIVE, (255, 255, 0), (255, 255, 0)])
+
+
+class Errors(unittest.TestCase):
+    SQUARE = ("k" * 16 + "\n") * 16
+    CASES = [
+        ("unknown pixel", "a.ico icon a.px",
+         {"a.px": "k = black\n" + ("k" * 16 + "\n") * 15 + "k" * 15 + "z\n"},
+         "'z' is not in the legend"),
+        ("ragged row", "a.ico icon a.px", {"a.px": "k = black\nkk\nk\n"}, "row is 1 pixels wide"),
+        ("colour outside the 16", "a.ico icon a.px", {"a.px": "k = #123456\n" + SQUARE},
+         "not one of the standard 16 colours"),
+        ("icon not square", "a.ico icon a.px", {"a.px": "k = black\n" + ("k" * 16 + "\n") * 8},
+         "icon images are square"),
+        ("glyph without see-through corner", "a.bmp glyph a.px", {"a.px": "k = black\n" + SQUARE},
+         "bottom-left pixel must be transparent"),
+        ("glyph drawn in olive", "a.bmp glyph a.px",
+         {"a.px": ". = transparent\nk = olive\n" + ("k" * 16 + "\n") * 15 + "." * 16 + "\n"},
+         "olive is the see-through colour"),
+        ("letter the font lacks", "a.bmp bitmap8 a.scene", {"a.scene": 'size 9 9\ntext 0 0 "Q~"\n'},
+         "the font has no '~'"),
+        ("too many colours", "a.bmp bitmap8 a.scene",
+         {"a.scene": "size 4 200\ngradient #000000 #ffffff steps=200\n"
+                     + "".join(f"rect 3 {y} 1 1 #ff00{y:02x}\n" for y in range(60))},
+         "260 colours"),
+        ("unknown command", "a.bmp bitmap8 a.scene", {"a.scene": "size 4 4\nblur 3\n"},
+         "unknown command 'blur'"),
+        ("short command", "a.bmp bitmap8 a.scene", {"a.scene": "size 4 4\nrect 1 2\n"},
+         "a.scene:2: malformed 'rect'"),
+        ("unknown kind", "a.bmp picture a.px", {}, "expected '<output>"),
+    ]
+
+    def test_errors_name_the_fault_and_write_nothing(self):
+        with open(os.path.join(ART, "font.txt"), encoding="utf-8") as f:
+            font = f.read()
+        for label, manifest, files, message in self.CASES:
+            with self.subTest(label), tempfile.TemporaryDirectory() as folder:
+                write_case(folder, {**files, "pictures.txt": manifest + "\n", "font.txt": font})
+                out = os.path.join(folder, "out")
+                err = io.StringIO()
+                with contextlib.redirect_stderr(err):
+                    self.assertEqual(make_pictures.main(["make_pictures", folder, out]), 1)
+                self.assertIn(message, err.getvalue())
+                self.assertFalse(os.path.exists(out))
+
+
+if __name__ == "__main__":
+    unittest.main()
