@@ -54,6 +54,7 @@ FormWindow::~FormWindow() {
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
   }
+  UpdateTaskbarButton();
 }
 
 DWORD FormWindow::Style() const {
@@ -120,11 +121,28 @@ void FormWindow::Show(bool firstTime) {
   ApplyLayout();
   if (firstTime) Centre();
   ShowWindow(hwnd_, SW_SHOW);
+  UpdateTaskbarButton();
   BringToFront();
 }
 
 void FormWindow::Hide() {
   ShowWindow(hwnd_, SW_HIDE);
+  UpdateTaskbarButton();
+}
+
+void UpdateTaskbarButton() {
+  const bool anyVisible = std::any_of(Registry().begin(), Registry().end(), [](FormWindow* form) {
+    return IsWindowVisible(form->hwnd()) != FALSE;
+  });
+  ShowApplicationButton(anyVisible);
+}
+
+HWND VisibleFormToActivate() {
+  // The newest visible form: a dialog before the window it was opened from.
+  for (auto it = Registry().rbegin(); it != Registry().rend(); ++it) {
+    if (IsWindowVisible((*it)->hwnd()) && IsWindowEnabled((*it)->hwnd())) return (*it)->hwnd();
+  }
+  return nullptr;
 }
 
 void FormWindow::BringToFront() {

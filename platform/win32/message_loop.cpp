@@ -27,8 +27,20 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       // The process may end as soon as this returns: shut down completely now.
       if (wParam) Guarded([] { App().EndSession(); });
       return 0;
+    case WM_ACTIVATE:
+      // A click on the taskbar button activates this window: pass the
+      // activation on to the form the user sees.
+      if (LOWORD(wParam) != WA_INACTIVE) {
+        if (HWND form = VisibleFormToActivate()) SetForegroundWindow(form);
+      }
+      return 0;
+    case WM_SYSCOMMAND:
+      // The program's windows are never minimised or maximised.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE || (wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_CLOSE:
-      // Closing the application as a whole closes its main form.
+      // Closing the application as a whole (the taskbar button's Close)
+      // closes its main form, which ends the program without a question.
       Guarded([] {
         if (Form* main = App().MainForm()) main->CloseRequest();
       });
@@ -78,11 +90,22 @@ HWND UtilityWindow() {
   static HWND window = nullptr;
   if (!window) {
     RegisterClasses();
-    // Top-level (not message-only) so that it receives broadcasts; never shown.
-    window = CreateWindowExA(0, kUtilityClass, App().Title().c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
-                             nullptr, Instance(), nullptr);
+    // Top-level (not message-only) so that it receives broadcasts. It has no
+    // size: when shown, only its taskbar button can be seen. The caption bar
+    // and system menu give that button its Close command.
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    window = CreateWindowExA(0, kUtilityClass, App().Title().c_str(),
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS, x, y, 0, 0,
+                             nullptr, nullptr, Instance(), nullptr);
   }
   return window;
+}
+
+void ShowApplicationButton(bool show) {
+  HWND window = UtilityWindow();
+  if ((IsWindowVisible(window) != FALSE) == show) return;
+  ShowWindow(window, show ? SW_SHOWNA : SW_HIDE);
 }
 
 bool BusyCursor() {

@@ -33,6 +33,13 @@ void RegisterClasses();
 // The hidden top-level window that owns every form, carries the timers and the
 // application title and receives the session-end broadcasts. Made on first use.
 HWND UtilityWindow();
+// The program's taskbar button belongs to the utility window (every form is
+// owned by it, so no form has a button of its own). It exists while any form
+// is visible and shows the application title and icon.
+void ShowApplicationButton(bool show);
+void UpdateTaskbarButton();
+// The form that a click on the taskbar button brings forward, if any.
+HWND VisibleFormToActivate();
 // One message of a message loop: the form's menu shortcuts first, then the
 // dialog keys (Tab, Enter, Esc, access keys), then the usual dispatch.
 void ProcessMessage(MSG& msg);
