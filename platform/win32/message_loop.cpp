@@ -24,8 +24,12 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
-      // The process may end as soon as this returns: shut down completely now.
-      if (wParam) Guarded([] { App().EndSession(); });
+      // The process may end as soon as this returns: shut down completely now,
+      // then end, rather than return into a box or handler whose window is gone.
+      if (wParam) {
+        Guarded([] { App().EndSession(); });
+        ExitProcess(0);
+      }
       return 0;
     case WM_ACTIVATE:
       // A click on the taskbar button activates this window: pass the
