@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds the x86_64 program and runs it under Wine on $DISPLAY. With no
+# DISPLAY it starts a private virtual X server, says which, and saves a
+# screenshot after start-up into build/screenshots/.
+#
+# The Wine prefix is ~/.local/share/quorvane-wine (QUORVANE_WINEPREFIX to
+# change it); the build goes to build/win64 (or $QUORVANE_BUILD/win64). When
+# Quorvane exits, or on Ctrl+C, the script ends what it started: the program,
+# the prefix's wineserver and its own X server.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh
+bash scripts/build.sh win64
+
+wine=/usr/lib/wine/wine64
+export WINESERVER=/usr/lib/wine/wineserver64
+export WINEPREFIX=${QUORVANE_WINEPREFIX:-$HOME/.local/share/quorvane-wine}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=${WINEDEBUG:--all}
+exe=$(realpath "${QUORVANE_BUILD:-build}/win64/Quorvane.exe")
+
+xvfb_pid=""
+program_pid=""
+# shellcheck disable=SC2317  # run by the EXIT trap
+cleanup() {
+  trap - EXIT INT TERM
+  if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
+    kill "$program_pid" 2>/dev/null || true
+  fi
+  # Wait for the prefix's processes to be gone before their display goes.
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w 2>/dev/null || true
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [[ -z ${DISPLAY:-} ]]; then
+  # Xvfb picks a free display number itself and writes it to fd 3.
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [[ -s $number_file ]] && break
+    sleep 0.1
+  done
+  number=$(cat "$number_file")
+  rm -f "$number_file"
+  [[ -n $number ]] || { echo "run: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=:$number
+  echo "run: no DISPLAY, so Quorvane runs on a private virtual display $DISPLAY" \
+    "(Xvfb, pid $xvfb_pid)"
+  echo "run: that display shows nowhere; look at it with:" \
+    "import -display $DISPLAY -window root shot.png"
+  echo "run: to use the program, run this script in a desktop session (with DISPLAY set)"
+fi
+
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  echo "run: creating the Wine prefix $WINEPREFIX (once, a few seconds)"
+  mkdir -p "$WINEPREFIX"
+  "$wine" wineboot -i >/dev/null 2>&1
+fi
+
+echo "run: starting $exe (Ctrl+C ends it)"
+"$wine" "$exe" &
+program_pid=$!
+
+if [[ -n $xvfb_pid ]]; then
+  # Start-up is over once the splash screen or the first-run box shows.
+  for _ in $(seq 150); do
+    xdotool search --onlyvisible --name '^(Splash|Information)$' >/dev/null 2>&1 && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  mkdir -p build/screenshots
+  shot=$root/build/screenshots/run-startup.png
+  if import -display "$DISPLAY" -window root "$shot" 2>/dev/null; then
+    echo "run: screenshot after start-up: $shot"
+  fi
+fi
+
+set +e
+wait "$program_pid"
+status=$?
+set -e
+program_pid=""
+echo "run: Quorvane exited with status $status"
+exit "$status"

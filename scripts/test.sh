@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the three presets and runs every test: the host unit tests, the import
+# check of the shipped 32-bit program, and the end-to-end tests under Wine.
+# Prints a summary; exits non-zero when any step failed. Builds go to build/
+# (or $QUORVANE_BUILD), screenshots of the end-to-end tests to build/screenshots/.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root" || exit 1
+
+bash scripts/install-deps.sh || exit 1
+out=${QUORVANE_BUILD:-build}
+
+results=()
+failed=0
+# step NAME COMMAND...: runs one step, timing it and noting how it ended;
+# returns the step's success.
+step() {
+  local name=$1
+  shift
+  echo
+  echo "==== $name"
+  local began=$SECONDS
+  if "$@"; then
+    results+=("PASS  $name ($((SECONDS - began)) s)")
+    return 0
+  fi
+  results+=("FAIL  $name ($((SECONDS - began)) s)")
+  failed=1
+  return 1
+}
+# skipped NAME WHY: a step that cannot run because an earlier one failed.
+skipped() {
+  results+=("SKIP  $1 ($2)")
+  failed=1
+}
+
+host_built=0 win64_built=0 win32_built=0
+step "build host" bash scripts/build.sh host && host_built=1
+step "build win64" bash scripts/build.sh win64 && win64_built=1
+step "build win32" bash scripts/build.sh win32 && win32_built=1
+
+if ((host_built)); then
+  step "host unit tests" ctest --test-dir "$out/host" --output-on-failure -j "$(nproc)"
+else
+  skipped "host unit tests" "the host build failed"
+fi
+if ((win32_built)); then
+  step "win32 import check" bash scripts/check-imports.sh "$out/win32/Quorvane.exe"
+else
+  skipped "win32 import check" "the win32 build failed"
+fi
+if ((win64_built)); then
+  step "end-to-end tests (Wine)" python3 tests/e2e/run_e2e.py --build "$out/win64" --work "$out/e2e"
+else
+  skipped "end-to-end tests (Wine)" "the win64 build failed"
+fi
+
+echo
+echo "==== summary (${SECONDS} s)"
+printf '%s\n' "${results[@]}"
+exit "$failed"

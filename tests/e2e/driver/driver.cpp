@@ -1,0 +1,465 @@
+// The end-to-end test driver: a console program that runs beside Quorvane in
+// the same Wine prefix and X display and does one thing per invocation. It
+// prints what it found on stdout and exits 0, or exits 1 when the thing was not
+// found before the time-out, and 2 on bad arguments.
+//
+// Windows are named by their handle as printed ("0x1a2b"). Waits poll every
+// 50 ms against a deadline. Another process's windows are reached only with
+// PostMessage or SendMessageTimeout: a plain SendMessage blocks while the
+// program sits in a modal loop.
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kTrayCallback = 0x829A;  // the program's notification-icon message
+constexpr UINT kTrayIconId = 1;
+constexpr DWORD kPollMs = 50;
+constexpr UINT kSendTimeoutMs = 5000;
+
+// Options shared by the commands; each command reads the ones it needs.
+struct Options {
+  std::vector<std::string> args;  // the positional arguments after the command
+  HWND hwnd = nullptr;            // --hwnd: that window only
+  std::string cls;
+  std::string title;
+  bool exact = false;
+  bool visibleOnly = false;
+  DWORD pid = 0;
+  DWORD timeoutMs = 0;
+  int expect = -1;
+};
+
+[[noreturn]] void Usage(const char* why) {
+  std::fprintf(stderr, "driver: %s\n", why);
+  std::exit(2);
+}
+
+unsigned long long Number(const std::string& text) {
+  char* end = nullptr;
+  unsigned long long value = std::strtoull(text.c_str(), &end, 0);
+  if (text.empty() || *end != '\0') Usage(("not a number: " + text).c_str());
+  return value;
+}
+
+HWND Handle(const std::string& text) {
+  HWND hwnd = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(Number(text)));
+  if (!IsWindow(hwnd)) {
+    std::fprintf(stderr, "driver: no window %s\n", text.c_str());
+    std::exit(1);
+  }
+  return hwnd;
+}
+
+std::string ClassOf(HWND hwnd) {
+  char buf[256] = "";
+  GetClassNameA(hwnd, buf, sizeof buf);
+  return buf;
+}
+
+std::string TextOf(HWND hwnd) {
+  char buf[1024] = "";
+  GetWindowTextA(hwnd, buf, sizeof buf);
+  return buf;
+}
+
+// A control's own text. GetWindowText reads only the text the system keeps
+// for a window, which an edit box of another process does not use; asking the
+// control itself needs its thread to answer, so it is for idle programs only.
+std::string ControlTextOf(HWND hwnd) {
+  char buf[1024] = "";
+  DWORD_PTR copied = 0;
+  if (SendMessageTimeoutA(hwnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf),
+                          SMTO_ABORTIFHUNG, 2000, &copied)) {
+    return std::string(buf, std::min<std::size_t>(copied, sizeof buf - 1));
+  }
+  return TextOf(hwnd);
+}
+
+DWORD PidOf(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> out;
+  EnumWindows(
+      [](HWND hwnd, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+std::vector<HWND> ChildWindows(HWND parent) {
+  std::vector<HWND> out;
+  EnumChildWindows(
+      parent,
+      [](HWND hwnd, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+bool Matches(HWND hwnd, const Options& o) {
+  if (o.hwnd && hwnd != o.hwnd) return false;
+  if (o.pid && PidOf(hwnd) != o.pid) return false;
+  if (o.visibleOnly && !IsWindowVisible(hwnd)) return false;
+  if (!o.cls.empty() && ClassOf(hwnd) != o.cls) return false;
+  if (!o.title.empty()) {
+    const std::string caption = TextOf(hwnd);
+    if (o.exact ? caption != o.title : caption.find(o.title) == std::string::npos) return false;
+  }
+  return true;
+}
+
+std::vector<HWND> Matching(const Options& o) {
+  std::vector<HWND> out;
+  for (HWND hwnd : TopLevelWindows()) {
+    if (Matches(hwnd, o)) out.push_back(hwnd);
+  }
+  return out;
+}
+
+// Polls `done` until it holds or the time-out passes; true when it held.
+bool PollUntil(DWORD timeoutMs, const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount() - start >= timeoutMs) return false;
+    Sleep(kPollMs);
+  }
+}
+
+std::string Hex(HWND hwnd) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "0x%llx",
+                static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hwnd)));
+  return buf;
+}
+
+void PrintWindowLine(HWND hwnd) {
+  std::printf("%s\t%s\t%d\t%lu\t%s\n", Hex(hwnd).c_str(), ClassOf(hwnd).c_str(),
+              IsWindowVisible(hwnd) ? 1 : 0, static_cast<unsigned long>(PidOf(hwnd)),
+              TextOf(hwnd).c_str());
+}
+
+// Icons shown by Wine's stand-in notification area, which is a top-level
+// window of its own when no tray manager runs on the X display.
+int TrayIconCount() {
+  int count = 0;
+  for (HWND tray : TopLevelWindows()) {
+    if (ClassOf(tray) != "__winex11_standalone_tray") continue;
+    for (HWND icon : ChildWindows(tray)) {
+      if (ClassOf(icon) == "__winex11_tray_icon") ++count;
+    }
+  }
+  return count;
+}
+
+UINT KeyCode(const std::string& name) {
+  static const struct {
+    const char* name;
+    UINT vk;
+  } kNamed[] = {{"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"down", VK_DOWN},
+                {"up", VK_UP},         {"left", VK_LEFT},     {"right", VK_RIGHT},
+                {"tab", VK_TAB},       {"space", VK_SPACE},   {"f1", VK_F1},
+                {"f2", VK_F2},         {"f8", VK_F8},         {"f9", VK_F9}};
+  for (const auto& k : kNamed) {
+    if (_stricmp(k.name, name.c_str()) == 0) return k.vk;
+  }
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
+    return static_cast<UINT>(std::toupper(static_cast<unsigned char>(name[0])));
+  }
+  return static_cast<UINT>(Number(name));
+}
+
+// --- commands ---------------------------------------------------------------
+
+// find: waits for a top-level window matching the filters and prints it.
+int Find(const Options& o) {
+  std::vector<HWND> found;
+  if (!PollUntil(o.timeoutMs, [&] { return !(found = Matching(o)).empty(); })) {
+    std::printf("timeout\n");
+    return 1;
+  }
+  PrintWindowLine(found.front());
+  return 0;
+}
+
+// gone: waits until no top-level window matches the filters.
+int Gone(const Options& o) {
+  if (!PollUntil(o.timeoutMs, [&] { return Matching(o).empty(); })) {
+    for (HWND hwnd : Matching(o)) PrintWindowLine(hwnd);
+    return 1;
+  }
+  return 0;
+}
+
+// list: every top-level window that matches (all of them with no filter).
+int List(const Options& o) {
+  for (HWND hwnd : Matching(o)) PrintWindowLine(hwnd);
+  return 0;
+}
+
+int Info(const Options& o) {
+  if (o.args.size() != 1) Usage("info HWND");
+  HWND hwnd = Handle(o.args[0]);
+  RECT r{}, c{};
+  GetWindowRect(hwnd, &r);
+  GetClientRect(hwnd, &c);
+  std::printf("hwnd=%s\nclass=%s\ncaption=%s\nvisible=%d\npid=%lu\n", Hex(hwnd).c_str(),
+              ClassOf(hwnd).c_str(), TextOf(hwnd).c_str(), IsWindowVisible(hwnd) ? 1 : 0,
+              static_cast<unsigned long>(PidOf(hwnd)));
+  std::printf("rect=%ld,%ld,%ld,%ld\nclient=%ld,%ld\n", r.left, r.top, r.right, r.bottom,
+              c.right - c.left, c.bottom - c.top);
+  std::printf("topmost=%d\n", (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
+  return 0;
+}
+
+// children: every descendant window with its class, control ID, visibility and text.
+int Children(const Options& o) {
+  if (o.args.size() != 1) Usage("children HWND");
+  for (HWND child : ChildWindows(Handle(o.args[0]))) {
+    std::printf("%s\t%s\t%d\t%d\t%s\n", Hex(child).c_str(), ClassOf(child).c_str(),
+                GetDlgCtrlID(child), IsWindowVisible(child) ? 1 : 0, ControlTextOf(child).c_str());
+  }
+  return 0;
+}
+
+// tray: posts the notification-icon callback with a mouse message in lParam.
+int Tray(const Options& o) {
+  if (o.args.size() != 2) Usage("tray HWND MOUSEMSG");
+  const LPARAM mouse = static_cast<LPARAM>(Number(o.args[1]));
+  return PostMessageA(Handle(o.args[0]), kTrayCallback, kTrayIconId, mouse) ? 0 : 1;
+}
+
+// trayicons: the number of notification icons, or with --expect N waits for it.
+int TrayIcons(const Options& o) {
+  int count = TrayIconCount();
+  if (o.expect >= 0) {
+    PollUntil(o.timeoutMs, [&] { return (count = TrayIconCount()) == o.expect; });
+  }
+  std::printf("%d\n", count);
+  return o.expect < 0 || count == o.expect ? 0 : 1;
+}
+
+// boxtext: the text of a message box (its static control has ID 0xFFFF).
+int BoxText(const Options& o) {
+  if (o.args.size() != 1) Usage("boxtext HWND");
+  HWND text = GetDlgItem(Handle(o.args[0]), 0xFFFF);
+  if (!text) return 1;
+  std::printf("%s\n", TextOf(text).c_str());
+  return 0;
+}
+
+// Posts BM_CLICK: a click that runs a command (and perhaps a modal box) must
+// not hold the driver up, and a box's own modal loop dispatches it as well.
+int ClickButton(HWND button) {
+  return button && PostMessageA(button, BM_CLICK, 0, 0) ? 0 : 1;
+}
+
+// press: clicks a dialog's button by ID (1 OK, 2 Cancel, 6 Yes, 7 No).
+int Press(const Options& o) {
+  if (o.args.size() != 2) Usage("press HWND ID");
+  return ClickButton(GetDlgItem(Handle(o.args[0]), static_cast<int>(Number(o.args[1]))));
+}
+
+// click: clicks the given button window.
+int Click(const Options& o) {
+  if (o.args.size() != 1) Usage("click HWND");
+  return ClickButton(Handle(o.args[0]));
+}
+
+// ping: whether the window's thread answers a message within the time-out.
+int Ping(const Options& o) {
+  if (o.args.size() != 1) Usage("ping HWND");
+  DWORD_PTR ignored = 0;
+  const UINT timeout = o.timeoutMs ? o.timeoutMs : kSendTimeoutMs;
+  return SendMessageTimeoutA(Handle(o.args[0]), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeout, &ignored)
+             ? 0
+             : 1;
+}
+
+// key: posts a key press (WM_KEYDOWN, WM_KEYUP) to a window; --char posts
+// WM_CHAR with the character instead.
+int Key(const Options& o, bool asChar) {
+  if (o.args.size() != 2) Usage("key HWND KEY");
+  HWND hwnd = Handle(o.args[0]);
+  if (asChar) {
+    return PostMessageA(hwnd, WM_CHAR, static_cast<unsigned char>(o.args[1][0]), 1) ? 0 : 1;
+  }
+  const UINT vk = KeyCode(o.args[1]);
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(vk, 0)) << 16;
+  if (!PostMessageA(hwnd, WM_KEYDOWN, vk, scan | 1)) return 1;
+  PostMessageA(hwnd, WM_KEYUP, vk, scan | 1 | (1u << 30) | (1u << 31));
+  return 0;
+}
+
+// endsession: what Windows does at log-off to each top-level window of a
+// process: WM_QUERYENDSESSION to all, then WM_ENDSESSION(TRUE) when all agreed.
+int EndSession(const Options& o) {
+  if (!o.pid) Usage("endsession --pid PID");
+  Options all;
+  all.pid = o.pid;
+  const std::vector<HWND> windows = Matching(all);
+  if (windows.empty()) return 1;
+  bool agreed = true;
+  for (HWND hwnd : windows) {
+    DWORD_PTR answer = 0;
+    LRESULT sent = SendMessageTimeoutA(hwnd, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG,
+                                       kSendTimeoutMs, &answer);
+    std::printf("query\t%s\t%s\t%s\n", Hex(hwnd).c_str(), ClassOf(hwnd).c_str(),
+                sent ? (answer ? "yes" : "no") : "no-answer");
+    if (sent && !answer) agreed = false;
+  }
+  if (!agreed) return 1;
+  for (HWND hwnd : windows) {
+    if (!IsWindow(hwnd)) continue;
+    DWORD_PTR ignored = 0;
+    LRESULT sent = SendMessageTimeoutA(hwnd, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG,
+                                       kSendTimeoutMs, &ignored);
+    std::printf("end\t%s\t%s\n", Hex(hwnd).c_str(), sent ? "done" : "no-answer");
+  }
+  return 0;
+}
+
+// mem: the machine's memory figures, in bytes and in kB.
+int Mem() {
+  MEMORYSTATUSEX ex{};
+  ex.dwLength = sizeof ex;
+  if (!GlobalMemoryStatusEx(&ex)) return 1;
+  std::printf("load=%lu\n", static_cast<unsigned long>(ex.dwMemoryLoad));
+  const struct {
+    const char* name;
+    DWORDLONG value;
+  } figures[] = {{"totalPhys", ex.ullTotalPhys},
+                 {"availPhys", ex.ullAvailPhys},
+                 {"totalPageFile", ex.ullTotalPageFile},
+                 {"availPageFile", ex.ullAvailPageFile}};
+  for (const auto& f : figures) {
+    std::printf("%s=%llu\n%sKb=%llu\n", f.name, static_cast<unsigned long long>(f.value), f.name,
+                static_cast<unsigned long long>(f.value >> 10));
+  }
+  return 0;
+}
+
+DWORD FindProcess(const std::string& exeName) {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return 0;
+  DWORD pid = 0;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL ok = Process32First(snap, &entry); ok && !pid; ok = Process32Next(snap, &entry)) {
+    if (_stricmp(entry.szExeFile, exeName.c_str()) == 0) pid = entry.th32ProcessID;
+  }
+  CloseHandle(snap);
+  return pid;
+}
+
+// pid: waits for a process with the given executable name and prints its ID.
+int Pid(const Options& o) {
+  if (o.args.size() != 1) Usage("pid EXENAME");
+  DWORD pid = 0;
+  if (!PollUntil(o.timeoutMs, [&] { return (pid = FindProcess(o.args[0])) != 0; })) return 1;
+  std::printf("%lu\n", static_cast<unsigned long>(pid));
+  return 0;
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Usage(("missing value for " + a).c_str());
+      return argv[++i];
+    };
+    if (a == "--hwnd") {
+      o.hwnd = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(Number(value())));
+    } else if (a == "--class") {
+      o.cls = value();
+    } else if (a == "--title") {
+      o.title = value();
+    } else if (a == "--exact") {
+      o.exact = true;
+    } else if (a == "--visible") {
+      o.visibleOnly = true;
+    } else if (a == "--pid") {
+      o.pid = static_cast<DWORD>(Number(value()));
+    } else if (a == "--timeout") {
+      o.timeoutMs = static_cast<DWORD>(Number(value()));
+    } else if (a == "--expect") {
+      o.expect = static_cast<int>(Number(value()));
+    } else {
+      o.args.push_back(a);
+    }
+  }
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    Usage(
+        "command: find|gone|list [--hwnd H] [--class C] [--title T] [--exact] [--visible] [--pid "
+        "P] "
+        "[--timeout MS] | info HWND | children HWND | tray HWND MOUSEMSG | trayicons [--expect "
+        "N --timeout MS] | boxtext HWND | press HWND ID | key HWND KEY | char HWND C | "
+        "endsession --pid P | mem | pid EXENAME [--timeout MS]");
+  }
+  const std::string command = argv[1];
+  const Options o = Parse(argc, argv);
+  int rc = 2;
+  if (command == "find") {
+    rc = Find(o);
+  } else if (command == "gone") {
+    rc = Gone(o);
+  } else if (command == "list") {
+    rc = List(o);
+  } else if (command == "info") {
+    rc = Info(o);
+  } else if (command == "children") {
+    rc = Children(o);
+  } else if (command == "tray") {
+    rc = Tray(o);
+  } else if (command == "trayicons") {
+    rc = TrayIcons(o);
+  } else if (command == "boxtext") {
+    rc = BoxText(o);
+  } else if (command == "press") {
+    rc = Press(o);
+  } else if (command == "click") {
+    rc = Click(o);
+  } else if (command == "ping") {
+    rc = Ping(o);
+  } else if (command == "key") {
+    rc = Key(o, false);
+  } else if (command == "char") {
+    rc = Key(o, true);
+  } else if (command == "endsession") {
+    rc = EndSession(o);
+  } else if (command == "mem") {
+    rc = Mem();
+  } else if (command == "pid") {
+    rc = Pid(o);
+  } else {
+    Usage(("unknown command " + command).c_str());
+  }
+  std::fflush(stdout);
+  return rc;
+}

@@ -1,0 +1,114 @@
+"""Freeing memory on request, and requests the machine cannot meet."""
+
+from program_case import DEFAULT_SETTINGS, WORKING_CAPTION, ProgramCase
+from wine_session import IDOK, MB, WM_LBUTTONUP
+
+REFUSED_TEXT = ("Quorvane: An error has occured while attempting to free {} bytes. You do not "
+                "have enough memory. Please check your settings.")
+LARGEST_SIZE_MB = 0xFFFF  # the stored sizes are 16-bit
+AUTO_OFF_TEXT = ("Quorvane: \"Auto clean\" option is now disabled. Check options and then you "
+                 "may enable it again.")
+
+
+def kernel_grants_any_commit():
+    """With overcommit mode 1 Linux grants every commit, so a huge request
+    would be filled page by page instead of being refused."""
+    try:
+        with open("/proc/sys/vm/overcommit_memory") as f:
+            return f.read().strip() == "1"
+    except OSError:
+        return True
+
+
+class FreeNowTest(ProgramCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.start_with()
+
+    @classmethod
+    def start_with(cls, **changes):
+        """(Re)starts the program with the default settings and `changes` stored."""
+        if cls.program is not None:
+            if cls.program.running():
+                cls.session().driver("endsession", "--pid", cls.pid, check=False)
+                cls.program.wait_exit(timeout=10)
+            cls.stop_program()
+        cls.seed_settings(**changes)
+        cls.start_program()
+
+    def started(self):
+        """The main window, once the splash has gone and the status shows."""
+        main = self.main_window()
+        self.wait_splash_gone()
+        self.wait_free_caption(main.hwnd)
+        return main
+
+    def skip_unless_refused(self, megabytes, why=""):
+        """Skips unless a request of `megabytes` is certain to be refused."""
+        mem = self.session().memory()
+        limit_mb = (mem["totalPhys"] + mem["totalPageFile"]) // MB
+        if megabytes <= limit_mb:
+            self.skipTest(f"{why}{megabytes} MB do not exceed this machine's memory and swap "
+                          f"({limit_mb} MB)")
+        if kernel_grants_any_commit():
+            self.skipTest("vm.overcommit_memory is 1: a huge request would not be refused")
+
+    def answer_refusal(self, megabytes):
+        box, text = self.box("Error", timeout_ms=20000)
+        self.assertEqual(text, REFUSED_TEXT.format(megabytes * MB))
+        self.answer(box, IDOK)
+
+    def test_1_free_now_from_tray_menu(self):
+        s = self.session()
+        main = self.started()
+        self.choose_from_tray_menu("F")
+        # The working status is brief: note it when seen, never fail on missing it.
+        rc, _ = s.driver("find", "--hwnd", main.hwnd, "--title", WORKING_CAPTION, "--exact",
+                         timeout_ms=1000, check=False)
+        print(f"    working status {'seen' if rc == 0 else 'missed'} ... ", end="", flush=True)
+        s.driver("ping", main.hwnd, timeout_ms=20000)
+        self.assert_free_kb_plausible(self.wait_free_caption(main.hwnd))
+        self.assertEqual(s.windows(cls="#32770", pid=self.pid), [], "a box came up")
+
+    def test_2_free_button_request_larger_than_memory_and_swap(self):
+        self.skip_unless_refused(LARGEST_SIZE_MB)
+        s = self.session()
+        self.start_with(FreeNowSize=LARGEST_SIZE_MB)
+        main = self.started()
+        # The button asks for what the size box holds, and the box's range may
+        # have cut the stored size down.
+        requested_mb = int(self.size_box_text())
+        if requested_mb != LARGEST_SIZE_MB:
+            self.skip_unless_refused(requested_mb, f"the size box holds {requested_mb} of the "
+                                     f"stored {LARGEST_SIZE_MB} MB (the end of its range); ")
+
+        s.driver("tray", main.hwnd, WM_LBUTTONUP)
+        self.wait_visible(main.hwnd)
+        free = [c.hwnd for c in s.children(main.hwnd) if c.cls == "Button" and c.text == "&Free"]
+        self.assertTrue(free, "no Free button")
+        s.driver("click", free[0])
+        self.answer_refusal(requested_mb)
+        s.driver("ping", main.hwnd)
+        self.wait_free_caption(main.hwnd)
+        self.assertTrue(self.program.running())
+
+    def test_3_background_clean_larger_than_memory_and_swap(self):
+        # Background cleaning asks for the stored size unchanged, so this is the
+        # refusal any machine can show: clean 64 GB whenever less than 64 GB is free.
+        self.skip_unless_refused(LARGEST_SIZE_MB)
+        s = self.session()
+        self.start_with(AutoCleanMax=LARGEST_SIZE_MB, AutoCleanSize=LARGEST_SIZE_MB,
+                        AutoCleanDelay=1000)
+        main = self.main_window()
+        self.answer_refusal(LARGEST_SIZE_MB)
+        # Then background cleaning switches itself off and says so.
+        box, text = self.box("Information")
+        self.assertEqual(text, AUTO_OFF_TEXT)
+        self.answer(box, IDOK)
+        s.driver("ping", main.hwnd)
+        self.wait_free_caption(main.hwnd)
+        self.assertTrue(self.program.running())
+        self.log_off()
+        self.assertEqual(self.settings(),
+                         dict(DEFAULT_SETTINGS, AutoCleaning=0, AutoCleanMax=LARGEST_SIZE_MB,
+                              AutoCleanSize=LARGEST_SIZE_MB, AutoCleanDelay=1000))

@@ -1,0 +1,174 @@
+"""The base of the end-to-end test classes: one program per class, started in
+the run's shared Wine session, and the look-ups every class needs."""
+
+import os
+import re
+import unittest
+
+from wine_session import WM_RBUTTONUP, Program, poll
+
+SETTINGS_KEY = r"HKLM\Software\Korvath\KOLB1008"
+RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
+AUTORUN_VALUE = "KOLB autorun command"
+
+# The thirteen settings as the program saves them when nothing was changed.
+DEFAULT_SETTINGS = {
+    "FreeNowSize": 8, "FreeNowAt": 2, "SplashDelay": 1500, "DisplayDelay": 2000,
+    "SUCleanSize": 8, "SUCleanDelay": 2000, "SUCleanRetries": 2, "AutoCleaning": 1,
+    "AutoError": 2, "AutoCleanRetries": 2, "AutoCleanMax": 1, "AutoCleanSize": 8,
+    "AutoCleanDelay": 5000,
+}
+
+FREE_CAPTION = re.compile(r"^\[(\d+) kb free\] -- Quorvane$")
+WORKING_CAPTION = "Working (attempt 1)... please wait -- Quorvane"
+
+
+class Config:
+    """Set by the runner before the tests run."""
+    session = None
+    exe = None
+    screenshots = None
+    logs = None
+
+
+class ProgramCase(unittest.TestCase):
+    """A test class that drives one running program at a time."""
+
+    program = None
+    pid = None
+    main = None  # the main window, once found
+
+    @classmethod
+    def session(cls):
+        return Config.session
+
+    @classmethod
+    def start_program(cls):
+        """Starts the program and waits for its process to exist."""
+        s = cls.session()
+        log = os.path.join(Config.logs, cls.__name__ + ".log")
+        cls.program = Program(s, Config.exe, log)
+        cls.main = None
+        _, lines = s.driver("pid", os.path.basename(Config.exe), timeout_ms=20000)
+        cls.pid = int(lines[0])
+
+    @classmethod
+    def stop_program(cls):
+        if cls.program is not None:
+            cls.program.stop()
+            cls.program = None
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.stop_program()
+
+    # --- look-ups ------------------------------------------------------------
+
+    def main_window(self, timeout=15):
+        """The program's main window: the top-level window that holds the
+        "Free up now" box (the application may own other hidden windows with
+        the same caption). Found once per program."""
+        cls = type(self)
+        if cls.main is None:
+            s = self.session()
+
+            def probe():
+                for w in s.windows(pid=self.pid):
+                    if w.caption == "KOLB Main" or w.caption.endswith(" -- Quorvane"):
+                        if any(c.text == "&Free up now" for c in s.children(w.hwnd)):
+                            return w
+                return None
+
+            cls.main = poll(probe, timeout)
+            self.assertIsNotNone(cls.main, f"no main window among {s.windows(pid=self.pid)}")
+        return cls.main
+
+    def size_box_text(self):
+        """The text of the "Free up now" size box (the first edit box)."""
+        boxes = [c.text for c in self.session().children(self.main_window().hwnd)
+                 if c.cls == "Edit"]
+        self.assertTrue(boxes, "no size box")
+        return boxes[0]
+
+    def wait_visible(self, hwnd, visible=True, timeout_ms=5000):
+        s = self.session()
+        if visible:
+            s.find(hwnd=hwnd, visible=True, timeout_ms=timeout_ms)
+        else:
+            self.assertTrue(s.absent(hwnd=hwnd, visible=True, timeout_ms=timeout_ms),
+                            f"window {hwnd} stays visible")
+
+    def caption(self, hwnd):
+        return self.session().info(hwnd)["caption"]
+
+    def wait_free_caption(self, hwnd, timeout_ms=6000):
+        """Waits for the "[N kb free] -- Quorvane" caption; returns N."""
+        w = self.session().find(hwnd=hwnd, title=" kb free] -- Quorvane", timeout_ms=timeout_ms)
+        caption = self.caption(hwnd)
+        m = FREE_CAPTION.match(caption)
+        self.assertIsNotNone(m, f"main window caption {caption!r} (found {w})")
+        return int(m.group(1))
+
+    def assert_free_kb_plausible(self, shown_kb):
+        measured_kb = self.session().memory()["availPhysKb"]
+        tolerance = max(measured_kb // 10, 200 * 1024)
+        self.assertLessEqual(abs(shown_kb - measured_kb), tolerance,
+                             f"shown {shown_kb} kb free, measured {measured_kb} kb")
+
+    def wait_splash_gone(self):
+        """Waits until none of the program's windows is visible."""
+        s = self.session()
+        self.assertTrue(s.absent(pid=self.pid, visible=True, timeout_ms=8000),
+                        f"still visible: {s.windows(pid=self.pid, visible=True)}")
+
+    def open_tray_menu(self):
+        s = self.session()
+        main = self.main_window()
+        s.driver("tray", main.hwnd, WM_RBUTTONUP)
+        return s.find(cls="#32768", pid=self.pid, visible=True, timeout_ms=5000)
+
+    def choose_from_tray_menu(self, access_key):
+        s = self.session()
+        menu = self.open_tray_menu()
+        s.driver("key", menu.hwnd, access_key)
+        self.assertTrue(s.absent(cls="#32768", pid=self.pid, visible=True, timeout_ms=5000),
+                        "the menu stayed open")
+
+    def box(self, title, timeout_ms=10000):
+        """Waits for a message box of the program; returns (window, text)."""
+        s = self.session()
+        w = s.find(cls="#32770", title=title, exact=True, pid=self.pid, visible=True,
+                   timeout_ms=timeout_ms)
+        _, lines = s.driver("boxtext", w.hwnd)
+        return w, "\n".join(lines)
+
+    def answer(self, box, button):
+        s = self.session()
+        s.driver("press", box.hwnd, button)
+        self.assertTrue(s.absent(cls="#32770", pid=self.pid, visible=True, timeout_ms=5000),
+                        "the box stayed open")
+
+    def log_off(self):
+        """Ends the session as Windows does at log-off; returns the exit code."""
+        self.session().driver("endsession", "--pid", self.pid)
+        code = self.program.wait_exit(timeout=10)
+        self.assertIsNotNone(code, "the program still runs after the log-off messages")
+        return code
+
+    def settings(self):
+        values = self.session().reg_values(SETTINGS_KEY)
+        if values is None:
+            return None
+        return {name: int(data, 0) for name, (kind, data) in values.items()
+                if kind == "REG_DWORD"}
+
+    @classmethod
+    def seed_settings(cls, **changes):
+        """Writes the settings a run leaves behind, with `changes` on top."""
+        cls.session().reg_set(SETTINGS_KEY, dict(DEFAULT_SETTINGS, **changes))
+
+    def screenshot(self, name):
+        path = os.path.join(Config.screenshots, name)
+        self.session().screenshot(path)
+        return path
+

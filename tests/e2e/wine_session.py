@@ -1,0 +1,273 @@
+"""A private X display and Wine prefix for the end-to-end tests, the driver
+program that looks at and pokes the windows in it, and the program under test.
+
+Everything started here is ended here by process id: the program, Xvfb, and
+the wineserver of the prefix (with `wineserver -k`, which touches only it).
+"""
+
+import collections
+import os
+import re
+import shutil
+import subprocess
+import time
+
+# A child window as the driver lists it.
+Child = collections.namedtuple("Child", "hwnd cls id visible text")
+
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver64"
+
+MB = 1 << 20
+
+# Window messages the tests put into the notification-icon callback.
+WM_LBUTTONUP = 0x202
+WM_RBUTTONUP = 0x205
+# Message box buttons.
+IDOK, IDYES, IDNO = 1, 6, 7
+
+
+def poll(probe, timeout, interval=0.05):
+    """Calls `probe` until it returns something true or `timeout` s pass;
+    returns its last answer."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = probe()
+        if answer or time.monotonic() >= deadline:
+            return answer
+        time.sleep(interval)
+
+
+class DriverError(AssertionError):
+    """The driver did not find what it was asked for in time."""
+
+
+class Session:
+    """Xvfb on a free display and a fresh Wine prefix in `work`."""
+
+    def __init__(self, work, driver_exe, log=print):
+        self.work = work
+        self.driver_exe = driver_exe
+        self.log = log
+        self.prefix = os.path.join(work, "prefix")
+        self.xvfb = None
+        self.display = None
+        self.env = None
+        self.programs = []  # every Program started, to end what is left at the close
+
+    # --- start and stop ----------------------------------------------------
+
+    def start(self):
+        os.makedirs(self.work, exist_ok=True)
+        self._start_xvfb()
+        self.env = dict(
+            os.environ,
+            DISPLAY=self.display,
+            WINEPREFIX=self.prefix,
+            WINESERVER=WINESERVER,
+            WINEDLLOVERRIDES="mscoree,mshtml=",
+            WINEDEBUG="-all",
+        )
+        self.env.pop("WINEARCH", None)
+        if os.path.exists(self.prefix):
+            shutil.rmtree(self.prefix)
+        os.makedirs(self.prefix)
+        began = time.monotonic()
+        # One wineserver for the whole run: it would otherwise end a few seconds
+        # after each last program and start again, cold, for the next.
+        subprocess.run([WINESERVER, "-p"], env=self.env, check=True, timeout=30)
+        subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        self.log(f"fresh Wine prefix {self.prefix} ({time.monotonic() - began:.1f} s), "
+                 f"display {self.display}")
+
+    def _start_xvfb(self):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+
+    def stop(self):
+        for program in self.programs:
+            program.stop()
+        if self.env is not None:
+            # -w: the prefix's processes are gone before their display goes.
+            for flag in ("-k", "-w"):
+                subprocess.run([WINESERVER, flag], env=self.env, timeout=30,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.env = None
+        if self.xvfb is not None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+            self.xvfb = None
+
+    # --- tools ---------------------------------------------------------------
+
+    def wine(self, *args, timeout=60, check=True):
+        """Runs a Wine program to its end; returns its standard output."""
+        done = subprocess.run([WINE, *args], env=self.env, capture_output=True, text=True,
+                              errors="replace", timeout=timeout)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"wine {' '.join(args)} -> {done.returncode}: "
+                               f"{done.stdout}{done.stderr}")
+        return done.stdout
+
+    def driver(self, *args, timeout_ms=0, check=True):
+        """Runs one driver command; returns (exit code, output lines)."""
+        argv = [WINE, self.driver_exe, *[str(a) for a in args]]
+        if timeout_ms:
+            argv += ["--timeout", str(timeout_ms)]
+        done = subprocess.run(argv, env=self.env, capture_output=True, text=True,
+                              errors="replace", timeout=timeout_ms / 1000 + 30)
+        lines = [line for line in done.stdout.splitlines() if line]
+        if check and done.returncode != 0:
+            raise DriverError(f"driver {' '.join(map(str, args))} -> {done.returncode}: "
+                              f"{done.stdout.strip()} {done.stderr.strip()}")
+        return done.returncode, lines
+
+    def windows_path(self, unix_path):
+        return self.wine("winepath", "-w", unix_path).strip()
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(["import", "-display", self.display, "-window", "root", path],
+                       check=True, timeout=30)
+        self.log(f"    screenshot: {path}")
+
+    # --- registry ------------------------------------------------------------
+
+    def reg_values(self, key):
+        """The values under a key as {name: (type, data)}; None when there is no key."""
+        done = subprocess.run([WINE, "reg", "query", key], env=self.env, capture_output=True,
+                              text=True, errors="replace", timeout=60)
+        if done.returncode != 0:
+            return None
+        values = {}
+        for line in done.stdout.splitlines():
+            m = re.match(r"^ {4}(.+?) {4}(REG_[A-Z_]+)(?: {4}(.*))?$", line.rstrip("\r"))
+            if m:
+                values[m.group(1)] = (m.group(2), m.group(3) or "")
+        return values
+
+    def reg_set(self, key, values):
+        """Writes {name: value} under a key in one go: ints as REG_DWORD,
+        strings as REG_SZ."""
+        lines = ["Windows Registry Editor Version 5.00", "",
+                 "[" + key.replace("HKLM\\", "HKEY_LOCAL_MACHINE\\", 1) + "]"]
+        for name, value in values.items():
+            if isinstance(value, int):
+                data = f"dword:{value:08x}"
+            else:
+                data = '"' + value.replace("\\", "\\\\").replace('"', '\\"') + '"'
+            lines.append(f'"{name}"={data}')
+        path = os.path.join(self.work, "import.reg")
+        with open(path, "w", newline="\r\n") as f:
+            f.write("\n".join(lines) + "\n")
+        self.wine("reg", "import", path)
+
+    # --- windows -------------------------------------------------------------
+
+    def find(self, timeout_ms=5000, **filters):
+        """Waits for a top-level window; returns it as a Window."""
+        _, lines = self.driver("find", *_filters(filters), timeout_ms=timeout_ms)
+        return Window.parse(lines[0])
+
+    def absent(self, timeout_ms=5000, **filters):
+        """Waits until no top-level window matches; True when none is left."""
+        rc, _ = self.driver("gone", *_filters(filters), timeout_ms=timeout_ms, check=False)
+        return rc == 0
+
+    def windows(self, **filters):
+        _, lines = self.driver("list", *_filters(filters))
+        return [Window.parse(line) for line in lines]
+
+    def info(self, hwnd):
+        _, lines = self.driver("info", hwnd)
+        return dict(line.split("=", 1) for line in lines)
+
+    def children(self, hwnd):
+        """The descendants of a window, as Child records."""
+        _, lines = self.driver("children", hwnd)
+        out = []
+        for line in lines:
+            child, cls, ident, visible, text = (line.split("\t", 4) + [""])[:5]
+            out.append(Child(child, cls, int(ident), visible == "1", text))
+        return out
+
+    def tray_icons(self, expect=None, timeout_ms=5000):
+        if expect is None:
+            _, lines = self.driver("trayicons")
+        else:
+            _, lines = self.driver("trayicons", "--expect", expect, timeout_ms=timeout_ms,
+                                   check=False)
+        return int(lines[0])
+
+    def memory(self):
+        _, lines = self.driver("mem")
+        return {k: int(v) for k, v in (line.split("=", 1) for line in lines)}
+
+
+def _filters(filters):
+    args = []
+    for name, value in filters.items():
+        if value is True:
+            args.append("--" + name)
+        elif value not in (None, False):
+            args += ["--" + ("class" if name == "cls" else name), str(value)]
+    return args
+
+
+class Window:
+    """A top-level window as the driver lists it."""
+
+    def __init__(self, hwnd, cls, visible, pid, caption):
+        self.hwnd, self.cls, self.visible, self.pid, self.caption = (
+            hwnd, cls, visible, pid, caption)
+
+    @staticmethod
+    def parse(line):
+        hwnd, cls, visible, pid, caption = (line.split("\t", 4) + [""])[:5]
+        return Window(hwnd, cls, visible == "1", int(pid), caption)
+
+    def __repr__(self):
+        return (f"<{self.hwnd} {self.cls} {'visible' if self.visible else 'hidden'} "
+                f"pid {self.pid} {self.caption!r}>")
+
+
+class Program:
+    """The program under test, started with wine64 in the session's prefix."""
+
+    def __init__(self, session, exe, log_path):
+        self.session = session
+        self.log_file = open(log_path, "ab")
+        self.process = subprocess.Popen([WINE, exe], env=session.env, stdout=self.log_file,
+                                        stderr=subprocess.STDOUT)
+        session.programs.append(self)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout):
+        """The exit code, or None when the program still runs after `timeout` s."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        if self.running():
+            self.process.kill()
+            self.process.wait(timeout=30)
+        if not self.log_file.closed:
+            self.log_file.close()
