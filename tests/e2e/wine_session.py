@@ -78,6 +78,11 @@ class Session:
         subprocess.run([WINESERVER, "-p"], env=self.env, check=True, timeout=30)
         subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        # No window manager runs on the private display: Wine then draws the
+        # frames and caption bars itself, so screenshots show the captions.
+        subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Decorated",
+                        "/t", "REG_SZ", "/d", "N", "/f"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
         self.log(f"fresh Wine prefix {self.prefix} ({time.monotonic() - began:.1f} s), "
                  f"display {self.display}")
 
