@@ -1,4 +1,6 @@
 // The program takes no command-line arguments.
 #include "app/startup.h"
 
-int main() { return RunProgram(); }
+int main() {
+  return RunProgram();
+}

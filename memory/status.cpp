@@ -20,13 +20,17 @@ plat::IconHandle IdlePicture() {
   return Settings.AutoCleaning ? StatusPictures.Default : StatusPictures.Disabled;
 }
 
-std::string KilobyteText(std::uint64_t bytes) { return std::to_string(bytes >> 10); }
+std::string KilobyteText(std::uint64_t bytes) {
+  return std::to_string(bytes >> 10);
+}
 
 std::string FreeMemoryText(std::uint64_t availBytes) {
   return "[" + KilobyteText(availBytes) + " kb free]";
 }
 
-std::string LoadText(std::uint32_t percent) { return "(" + std::to_string(percent) + "% load)"; }
+std::string LoadText(std::uint32_t percent) {
+  return "(" + std::to_string(percent) + "% load)";
+}
 
 void ShowStatus(const std::string& text, TStatusIcon kind) {
   const std::string s = text + " -- " + ProductName;

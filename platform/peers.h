@@ -46,7 +46,7 @@ MenuItem* TrackMenu(PopupMenu& menu, Point at);
 namespace backend {
 void Initialize();
 void SetTitle(const std::string& title);
-void RunLoop();   // until PostQuit (the headless backend returns at once)
+void RunLoop();  // until PostQuit (the headless backend returns at once)
 void PostQuit();
 void SetBusyCursor(bool busy);
 std::string ThousandsSeparator();

@@ -25,7 +25,7 @@ struct Bounds {
 // system colour by its index (as the window-text colour below).
 using Colour = std::uint32_t;
 constexpr Colour kSystemColourFlag = 0xFF000000u;
-constexpr Colour kWindowTextColour = kSystemColourFlag | 8u;  // COLOR_WINDOWTEXT
+constexpr Colour kWindowTextColour = kSystemColourFlag | 8u;   // COLOR_WINDOWTEXT
 constexpr Colour kButtonFaceColour = kSystemColourFlag | 15u;  // COLOR_BTNFACE
 constexpr Colour kRed = 0x000000FFu;
 constexpr Colour kBlack = 0x00000000u;
@@ -57,7 +57,9 @@ constexpr Shortcut F9 = 0x78;
 constexpr Shortcut Up = 0x26;
 constexpr Shortcut Down = 0x28;
 }  // namespace key
-constexpr Shortcut Ctrl(char letter) { return static_cast<Shortcut>(kCtrlFlag | letter); }
+constexpr Shortcut Ctrl(char letter) {
+  return static_cast<Shortcut>(kCtrlFlag | letter);
+}
 
 using Event = std::function<void()>;
 

@@ -10,7 +10,9 @@ const char* const AutoRunValue = "KOLB autorun command";
 
 namespace reg = plat::reg;
 
-std::string AutoRunCommand() { return "\"" + plat::App().ExeName() + "\""; }
+std::string AutoRunCommand() {
+  return "\"" + plat::App().ExeName() + "\"";
+}
 
 void CheckAutoRun() {
   RegKeyOwner key;

@@ -6,8 +6,8 @@
 
 #include "platform/registry_os.h"
 
-extern const char* const RunKeyPath;     // under HKEY_LOCAL_MACHINE
-extern const char* const AutoRunValue;   // "KOLB autorun command"
+extern const char* const RunKeyPath;    // under HKEY_LOCAL_MACHINE
+extern const char* const AutoRunValue;  // "KOLB autorun command"
 
 // The program's command: its full path in double quotation marks.
 std::string AutoRunCommand();

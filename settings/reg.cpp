@@ -18,8 +18,8 @@ std::int32_t RegReadInt(reg::Key key, const std::string& name) {
   // A failed query (missing value, data over four bytes) must read 0, whatever
   // the call may have left in the buffer.
   if (reg::QueryValue(key, name, nullptr, data, &size) != 0) return 0;
-  const std::uint32_t v = data[0] | (data[1] << 8) | (data[2] << 16) |
-                          (static_cast<std::uint32_t>(data[3]) << 24);
+  const std::uint32_t v =
+      data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
   return static_cast<std::int32_t>(v);
 }
 

@@ -13,7 +13,7 @@ enum TErrorMode : std::uint8_t {
 };
 
 struct TSettings {
-  bool AutoRun = false;            // registered to start with Windows (not stored with the rest)
+  bool AutoRun = false;  // registered to start with Windows (not stored with the rest)
   std::uint8_t AutoError = emShowMessage;
   std::int32_t SplashDelay = 1500;   // ms
   std::int32_t DisplayDelay = 2000;  // ms
@@ -24,8 +24,8 @@ struct TSettings {
   std::int32_t SUCleanRetries = 2;
   bool AutoCleaning = true;
   std::int32_t AutoCleanRetries = 2;
-  std::uint16_t AutoCleanMax = 1;     // MB: clean when less than this is free
-  std::uint16_t AutoCleanSize = 8;    // MB
+  std::uint16_t AutoCleanMax = 1;      // MB: clean when less than this is free
+  std::uint16_t AutoCleanSize = 8;     // MB
   std::int32_t AutoCleanDelay = 5000;  // ms
 };
 
@@ -41,4 +41,6 @@ std::int32_t ComputeMemoryCeilingMB(std::uint64_t totalPhysBytes);
 
 // Megabytes as a byte count. Kept 64-bit: a stored 4096 MB or more must not
 // wrap to a small request.
-constexpr std::uint64_t MegabytesToBytes(std::uint64_t megabytes) { return megabytes << 20; }
+constexpr std::uint64_t MegabytesToBytes(std::uint64_t megabytes) {
+  return megabytes << 20;
+}

@@ -57,7 +57,9 @@ TLBMainForm::TLBMainForm()
   MenuItem10.OnClick = [this] { ExitSBClick(); };
 }
 
-TLBMainForm::~TLBMainForm() { LBMainForm = nullptr; }
+TLBMainForm::~TLBMainForm() {
+  LBMainForm = nullptr;
+}
 
 void TLBMainForm::FormCreate() {
   LoadStatusPictures();
@@ -80,7 +82,9 @@ void TLBMainForm::FormDestroy() {
   SaveSettings();
 }
 
-void TLBMainForm::FormPaint() { RefreshMemoryInfo(); }
+void TLBMainForm::FormPaint() {
+  RefreshMemoryInfo();
+}
 
 plat::CloseAction TLBMainForm::FormClose(plat::CloseAction) {
   // Not the application's main form: a close request only hides it.
@@ -130,15 +134,25 @@ void TLBMainForm::PopupMenu2Popup() {
   AutoCleanMI2.Checked = Settings.AutoCleaning;
 }
 
-void TLBMainForm::ShowWindow() { Show(); }
+void TLBMainForm::ShowWindow() {
+  Show();
+}
 
-void TLBMainForm::ShowMIClick() { ShowWindow(); }
+void TLBMainForm::ShowMIClick() {
+  ShowWindow();
+}
 
-void TLBMainForm::OptionsSBClick() { ShowOptions(); }
+void TLBMainForm::OptionsSBClick() {
+  ShowOptions();
+}
 
-void TLBMainForm::HelpSBClick() { ShowAbout(); }
+void TLBMainForm::HelpSBClick() {
+  ShowAbout();
+}
 
-void TLBMainForm::MinimizeSBClick() { Hide(); }
+void TLBMainForm::MinimizeSBClick() {
+  Hide();
+}
 
 void TLBMainForm::Edit1Change() {
   // A text that is not a whole number raises here and reaches the

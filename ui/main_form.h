@@ -38,17 +38,17 @@ class TLBMainForm : public plat::Form {
   plat::Bevel Bevel1{MemorySummaryGB, {7, 36, 260, 20}};
   plat::Bevel Bevel2{MemorySummaryGB, {7, 62, 260, 20}};
   plat::Label Label2{MemorySummaryGB, {31, 39, 45, 13}, "Physical :", plat::Align::Right};
-  plat::Label TotalPhysLbl{MemorySummaryGB, {114, 39, 24, 13}, "0000", plat::Align::Right,
-                           &kFigureFont};
-  plat::Label AvailPhysLbl{MemorySummaryGB, {164, 39, 29, 13}, "0000", plat::Align::Right,
-                           &kBoldFigureFont};
-  plat::Label PercentUsedLbl{MemorySummaryGB, {209, 39, 55, 13}, "(100% load)",
-                             plat::Align::Right, &kFigureFont};
+  plat::Label TotalPhysLbl{
+      MemorySummaryGB, {114, 39, 24, 13}, "0000", plat::Align::Right, &kFigureFont};
+  plat::Label AvailPhysLbl{
+      MemorySummaryGB, {164, 39, 29, 13}, "0000", plat::Align::Right, &kBoldFigureFont};
+  plat::Label PercentUsedLbl{
+      MemorySummaryGB, {209, 39, 55, 13}, "(100% load)", plat::Align::Right, &kFigureFont};
   plat::Label Label5{MemorySummaryGB, {14, 65, 62, 13}, "Swap space:", plat::Align::Right};
-  plat::Label TotalPageLbl{MemorySummaryGB, {114, 65, 24, 13}, "0000", plat::Align::Right,
-                           &kFigureFont};
-  plat::Label AvailPageLbl{MemorySummaryGB, {169, 65, 24, 13}, "0000", plat::Align::Right,
-                           &kFigureFont};
+  plat::Label TotalPageLbl{
+      MemorySummaryGB, {114, 65, 24, 13}, "0000", plat::Align::Right, &kFigureFont};
+  plat::Label AvailPageLbl{
+      MemorySummaryGB, {169, 65, 24, 13}, "0000", plat::Align::Right, &kFigureFont};
 
   plat::Timer DisplayTimer{2000, {}};
   plat::Timer AutoFreeTimer{5000, {}};

@@ -8,12 +8,15 @@ TSplashForm* SplashForm = nullptr;
 
 TSplashForm::TSplashForm()
     : plat::Form(280, 200, "Splash", plat::FrameStyle::None, /*stayOnTop=*/true, plat::kWhite),
-      SplashScreenImage(std::make_unique<plat::Image>(*this, plat::Bounds{0, 0, 280, 200}, "SPLASH")) {
+      SplashScreenImage(
+          std::make_unique<plat::Image>(*this, plat::Bounds{0, 0, 280, 200}, "SPLASH")) {
   SplashForm = this;
   SplashTimer.OnTimer = [this] { SplashTimerTimer(); };
 }
 
-TSplashForm::~TSplashForm() { SplashForm = nullptr; }
+TSplashForm::~TSplashForm() {
+  SplashForm = nullptr;
+}
 
 void TSplashForm::FormCreate() {
   plat::App().SetTitle(ProductName);

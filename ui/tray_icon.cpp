@@ -43,7 +43,9 @@ void AddTrayIcon() {
   Add();
 }
 
-void DeleteTrayIcon() { plat::ShellNotifyIcon(plat::NotifyOp::Delete, Record(0)); }
+void DeleteTrayIcon() {
+  plat::ShellNotifyIcon(plat::NotifyOp::Delete, Record(0));
+}
 
 void ModifyTrayIcon(plat::IconHandle picture, const std::string& tip) {
   currentPicture = picture;

@@ -13,14 +13,18 @@ AppObject& App() {
   return app;
 }
 
-void AppObject::Initialize() { backend::Initialize(); }
+void AppObject::Initialize() {
+  backend::Initialize();
+}
 
 void AppObject::SetTitle(const std::string& title) {
   title_ = title;
   backend::SetTitle(title);
 }
 
-void AppObject::Adopt(std::unique_ptr<Form> form) { forms_.push_back(std::move(form)); }
+void AppObject::Adopt(std::unique_ptr<Form> form) {
+  forms_.push_back(std::move(form));
+}
 
 bool AppObject::Owns(const Form& form) const {
   return std::any_of(forms_.begin(), forms_.end(), [&](auto& f) { return f.get() == &form; });
@@ -58,7 +62,9 @@ void AppObject::DestroyForms() {
   }
 }
 
-std::string AppObject::ExeName() const { return ExecutablePath(); }
+std::string AppObject::ExeName() const {
+  return ExecutablePath();
+}
 
 void AppObject::ShowException(const std::string& message) {
   std::string text = message;
@@ -66,7 +72,9 @@ void AppObject::ShowException(const std::string& message) {
   ShowErrorBox(title_, text);
 }
 
-void AppObject::SetBusyCursor(bool busy) { backend::SetBusyCursor(busy); }
+void AppObject::SetBusyCursor(bool busy) {
+  backend::SetBusyCursor(busy);
+}
 
 void AppObject::Reset() {
   forms_.clear();

@@ -163,7 +163,8 @@ bool ParseSpinText(const std::string& text, long long* value) {
       if (v > 0x7FFFFFFF) return false;
       ++digits;
       ++i;
-    } else if (digits > 0 && !separator.empty() && text.compare(i, separator.size(), separator) == 0) {
+    } else if (digits > 0 && !separator.empty() &&
+               text.compare(i, separator.size(), separator) == 0) {
       i += separator.size();
     } else {
       return false;
@@ -210,7 +211,8 @@ void UpDown::WriteBuddy() {
   std::string digits = std::to_string(position_ < 0 ? -position_ : position_);
   if (thousands_) {
     const std::string separator = backend::ThousandsSeparator();
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, separator);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+      digits.insert(at, separator);
   }
   buddy_.SetText(position_ < 0 ? "-" + digits : digits);
 }

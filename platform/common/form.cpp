@@ -18,7 +18,9 @@ Form::Form(int clientWidth, int clientHeight, const std::string& caption, FrameS
 
 Form::~Form() = default;
 
-FormPeer* Form::Peer() const { return static_cast<FormPeer*>(Control::Peer()); }
+FormPeer* Form::Peer() const {
+  return static_cast<FormPeer*>(Control::Peer());
+}
 
 void Form::SetCaption(const std::string& caption) {
   StoreText(caption);
@@ -97,7 +99,9 @@ bool Form::HandleShortcut(Shortcut shortcut) {
   return false;
 }
 
-bool Form::HandleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
+bool Form::HandleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) {
+  return false;
+}
 
 void Form::Painted() {
   App().Dispatch([&] { FormPaint(); });

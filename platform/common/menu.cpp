@@ -18,7 +18,9 @@ void MenuItem::Click() {
   });
 }
 
-PopupMenu::PopupMenu(Form& owner) : owner_(owner) { owner.AddMenu(*this); }
+PopupMenu::PopupMenu(Form& owner) : owner_(owner) {
+  owner.AddMenu(*this);
+}
 
 void PopupMenu::Popup(Point at) {
   App().Dispatch([&] {

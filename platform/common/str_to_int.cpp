@@ -42,7 +42,8 @@ bool Convert(const std::string& text, int* result) {
   if (base == 10) {
     // Decimal numbers must fit a signed 32-bit integer.
     if (negative ? value > 0x80000000ull : value > 0x7FFFFFFFull) return false;
-    *result = negative ? static_cast<int>(-static_cast<std::int64_t>(value)) : static_cast<int>(value);
+    *result =
+        negative ? static_cast<int>(-static_cast<std::int64_t>(value)) : static_cast<int>(value);
   } else {
     // Hexadecimal numbers fill the 32 bits, as the toolkit reads them.
     auto bits = static_cast<std::uint32_t>(value);

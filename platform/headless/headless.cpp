@@ -16,7 +16,9 @@ World& W() {
   return world;
 }
 
-void World::Reset() { *this = World(); }
+void World::Reset() {
+  *this = World();
+}
 
 std::string KeyName(const std::string& path) {
   std::string upper = path;
@@ -62,7 +64,9 @@ const RegValue* World::FindValue(const std::string& key, const std::string& name
   return v == k->second.end() ? nullptr : &v->second;
 }
 
-bool World::HasKey(const std::string& key) const { return keys.count(KeyName(key)) != 0; }
+bool World::HasKey(const std::string& key) const {
+  return keys.count(KeyName(key)) != 0;
+}
 
 namespace {
 
@@ -141,7 +145,9 @@ std::map<std::string, RegValue>* Values(reg::Key key) {
 
 using headless::W;
 
-std::unique_ptr<ControlPeer> NewControlPeer(Control&) { return nullptr; }
+std::unique_ptr<ControlPeer> NewControlPeer(Control&) {
+  return nullptr;
+}
 std::unique_ptr<FormPeer> NewFormPeer(Form& form) {
   return std::make_unique<headless::HeadlessFormPeer>(form);
 }
@@ -163,14 +169,20 @@ MenuItem* TrackMenu(PopupMenu& menu, Point at) {
 
 namespace backend {
 void Initialize() {}
-void SetTitle(const std::string& title) { W().title = title; }
+void SetTitle(const std::string& title) {
+  W().title = title;
+}
 void RunLoop() {}
-void PostQuit() { ++W().quitRequests; }
+void PostQuit() {
+  ++W().quitRequests;
+}
 void SetBusyCursor(bool busy) {
   W().busyCursor = busy;
   W().cursorHistory.push_back(busy);
 }
-std::string ThousandsSeparator() { return ","; }
+std::string ThousandsSeparator() {
+  return ",";
+}
 }  // namespace backend
 
 MemoryStatus QueryMemoryStatus() {
@@ -213,7 +225,9 @@ bool ShellNotifyIcon(NotifyOp op, const NotifyIconData& data) {
   return W().shellAcceptsIcons;
 }
 
-std::uint32_t TaskbarCreatedMessage() { return 0xC0DE; }
+std::uint32_t TaskbarCreatedMessage() {
+  return 0xC0DE;
+}
 
 IconHandle LoadResourceIcon(const char* name) {
   static const char* const kKnown[] = {"TRAYDEFAULT", "TRAYDISABLED", "TRAYWORKING", "MAINICON"};
@@ -223,13 +237,17 @@ IconHandle LoadResourceIcon(const char* name) {
   return 0;
 }
 
-Point CursorPos() { return W().cursor; }
+Point CursorPos() {
+  return W().cursor;
+}
 
 void ShellOpenTarget(const std::string& target, const std::string&) {
   W().shellOpened.push_back(target);
 }
 
-std::string ExecutablePath() { return W().exePath; }
+std::string ExecutablePath() {
+  return W().exePath;
+}
 
 namespace reg {
 

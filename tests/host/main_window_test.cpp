@@ -1,9 +1,8 @@
 // The main window's showing and hiding, its menus, the size box's colour and
 // the notification icon's clicks.
-#include "tests/host/fixture.h"
-
 #include "memory/status.h"
 #include "platform/shell_os.h"
+#include "tests/host/fixture.h"
 #include "ui/tray_icon.h"
 
 namespace qvtest {
@@ -58,9 +57,11 @@ TEST_F(MainWindowTest, ShowingAndHiding) {
       {"Esc", [](auto& t) { t.main().HandleShortcut(plat::key::Escape); }, false},
       {"shown for a close request", [](auto& t) { t.Tray(kLeftUp); }, true},
       {"close request", [](auto& t) { t.main().CloseRequest(); }, false},
-      {"other mouse messages do nothing", [](auto& t) {
+      {"other mouse messages do nothing",
+       [](auto& t) {
          for (std::intptr_t m : {0x200, 0x201, 0x203, 0x204, 0x207, 0x208}) t.Tray(m);
-       }, false},
+       },
+       false},
   };
   for (auto& step : steps) {
     step.act(*this);
@@ -119,7 +120,8 @@ TEST_F(MainWindowTest, SizeBoxTurnsRedAboveTheCeiling) {
     ASSERT_FALSE(world().boxes.empty());
     EXPECT_EQ(world().boxes.back().kind, plat::BoxKind::Error);
     EXPECT_EQ(world().boxes.back().title, world().title);
-    EXPECT_EQ(world().boxes.back().text, std::string("'") + bad + "' is not a valid integer value.");
+    EXPECT_EQ(world().boxes.back().text,
+              std::string("'") + bad + "' is not a valid integer value.");
     EXPECT_EQ(main().Edit1.GetFont().colour, plat::kRed);
     EXPECT_EQ(main().Edit1.Text(), bad);
     EXPECT_EQ(main().FreeNowUD.Position(), 503);

@@ -1,10 +1,9 @@
 // Start-up order, timer arming, the Exit command and the shutdown order.
-#include "tests/host/fixture.h"
-
 #include "memory/status.h"
+#include "settings/store.h"
+#include "tests/host/fixture.h"
 #include "ui/splash_form.h"
 #include "ui/tray_icon.h"
-#include "settings/store.h"
 
 namespace qvtest {
 namespace {
@@ -72,8 +71,8 @@ TEST_F(StartupTest, MemoryCeiling) {
     std::uint64_t total;
     std::int32_t ceiling;
   } cases[] = {
-      {134217728ull, 118},  {268435456ull, 246}, {4294967295ull, 4085},
-      {8 * MB, -2},         {24ull << 30, 24566},
+      {134217728ull, 118}, {268435456ull, 246},  {4294967295ull, 4085},
+      {8 * MB, -2},        {24ull << 30, 24566},
   };
   for (const Case& c : cases) EXPECT_EQ(ComputeMemoryCeilingMB(c.total), c.ceiling) << c.total;
 }

@@ -1,7 +1,7 @@
 // The memory readouts and the status line.
-#include "tests/host/fixture.h"
-
 #include "memory/status.h"
+
+#include "tests/host/fixture.h"
 
 namespace qvtest {
 namespace {

@@ -80,7 +80,8 @@ TEST_F(ToolkitTest, SpinControlTakesItsEditTextOnlyWhenWholeAndInRange) {
   struct Case {
     const char* typed;
     int position;
-  } cases[] = {{"12", 12}, {"  40", 40}, {"", 40}, {"12a", 40}, {"513", 40}, {"0", 40}, {"512", 512}};
+  } cases[] = {{"12", 12},  {"  40", 40}, {"", 40},    {"12a", 40},
+               {"513", 40}, {"0", 40},    {"512", 512}};
   for (const Case& c : cases) {
     form.edit.UserEdited(c.typed);
     EXPECT_EQ(form.spin.Position(), c.position) << "typed '" << c.typed << "'";
@@ -141,12 +142,20 @@ TEST_F(ToolkitTest, WholeNumberConversion) {
     bool ok;
     int value;
   } cases[] = {
-      {"12", true, 12},          {"  -7", true, -7},        {"+3", true, 3},
-      {"$1F", true, 31},         {"x10", true, 16},         {"0x10", true, 16},
+      {"12", true, 12},
+      {"  -7", true, -7},
+      {"+3", true, 3},
+      {"$1F", true, 31},
+      {"x10", true, 16},
+      {"0x10", true, 16},
       {"2147483647", true, 2147483647},
       {"-2147483648", true, -2147483647 - 1},
-      {"2147483648", false, 0},  {"", false, 0},            {"12a", false, 0},
-      {" ", false, 0},           {"12 ", false, 0},         {"$", false, 0},
+      {"2147483648", false, 0},
+      {"", false, 0},
+      {"12a", false, 0},
+      {" ", false, 0},
+      {"12 ", false, 0},
+      {"$", false, 0},
   };
   for (const Case& c : cases) {
     if (c.ok) {
