@@ -15,16 +15,20 @@ std::uint64_t LargestRequestBytes() {
 namespace {
 
 // Shows an engine box with background cleaning held off while it is open.
-// Afterwards the timer goes back to the state it had; but when background
-// cleaning was switched on or off while the box was open, the timer follows
-// that switch instead, so it never runs with cleaning off.
+// Afterwards the timer runs again if it ran before, or if something started it
+// while the box was open (the start-up clean, which starts background cleaning,
+// can fall due inside the box). But when background cleaning was switched on or
+// off while the box was open, the timer follows that switch, so it never runs
+// with cleaning off nor stays off with cleaning on.
 void ShowBoxGuarded(plat::BoxKind kind, const std::string& text) {
   plat::Timer& timer = LBMainForm->AutoFreeTimer;
   const bool wasEnabled = timer.Enabled();
   const bool cleaningBefore = Settings.AutoCleaning;
   timer.SetEnabled(false);
   plat::ShowBox(kind, text);
-  const bool restore = Settings.AutoCleaning != cleaningBefore ? Settings.AutoCleaning : wasEnabled;
+  const bool startedMeanwhile = timer.Enabled();
+  const bool restore = Settings.AutoCleaning != cleaningBefore ? Settings.AutoCleaning
+                                                               : wasEnabled || startedMeanwhile;
   // Switching off then on again starts a fresh full interval.
   timer.SetEnabled(false);
   timer.SetEnabled(restore);

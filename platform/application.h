@@ -42,7 +42,11 @@ class AppObject {
   bool Terminated() const { return terminated_; }
   // The end of the Windows session: ends the loop as a terminate request does
   // and runs the shutdown at once, since the process may end when it returns.
-  void EndSession();
+  // True when it did. During the start-up (a nested loop of a box, or a call
+  // into the shell, can deliver the message before the loop runs) it only
+  // ends the loop before it starts: saving forms that are only half made
+  // would store their design values over the user's settings.
+  bool EndSession();
   // Destroys the forms, newest first, each one's FormDestroy running while its
   // controls still exist.
   void DestroyForms();
@@ -71,6 +75,7 @@ class AppObject {
   void Adopt(std::unique_ptr<Form> form);
   std::string title_;
   bool terminated_ = false;
+  bool running_ = false;
   std::vector<std::unique_ptr<Form>> forms_;
 };
 

@@ -9,9 +9,11 @@
 
 namespace {
 
-// What the icon shows now, to put it back after the shell restarted.
+// What the icon shows now, to put it back after the shell restarted, and
+// whether the program wants it shown (from its creation to the shutdown).
 plat::IconHandle currentPicture = 0;
 std::string currentTip;
+bool wanted = false;
 
 plat::NotifyIconData Record(std::uint32_t flags) {
   plat::NotifyIconData data;
@@ -40,10 +42,12 @@ bool Add() {
 void AddTrayIcon() {
   currentPicture = IdlePicture();
   currentTip = ProductName;
+  wanted = true;
   Add();
 }
 
 void DeleteTrayIcon() {
+  wanted = false;
   plat::ShellNotifyIcon(plat::NotifyOp::Delete, Record(0));
 }
 
@@ -53,11 +57,14 @@ void ModifyTrayIcon(plat::IconHandle picture, const std::string& tip) {
   plat::NotifyIconData data = Record(plat::kNifIcon | plat::kNifTip);
   data.icon = picture;
   PutTip(data, tip);
-  plat::ShellNotifyIcon(plat::NotifyOp::Modify, data);
+  // An icon the shell refused when it was added (a shell still starting at
+  // logon) or lost without saying so is added at the next status: the icon is
+  // the program's only way back to its window.
+  if (!plat::ShellNotifyIcon(plat::NotifyOp::Modify, data) && wanted) Add();
 }
 
 void RestoreTrayIcon() {
   // The new notification area may still hold our icon (a spurious broadcast):
   // then the add fails and a modify brings it up to date.
-  if (!Add()) ModifyTrayIcon(currentPicture, currentTip);
+  if (wanted && !Add()) ModifyTrayIcon(currentPicture, currentTip);
 }

@@ -39,8 +39,10 @@ void AppObject::Release(Form& form) {
 }
 
 void AppObject::Run() {
+  running_ = true;
+  if (terminated_) return;
   if (Form* main = MainForm()) main->Show();
-  if (!terminated_) backend::RunLoop();
+  backend::RunLoop();
 }
 
 void AppObject::Terminate() {
@@ -49,9 +51,11 @@ void AppObject::Terminate() {
   backend::PostQuit();
 }
 
-void AppObject::EndSession() {
+bool AppObject::EndSession() {
   Terminate();
+  if (!running_) return false;
   DestroyForms();
+  return true;
 }
 
 void AppObject::DestroyForms() {
@@ -79,6 +83,7 @@ void AppObject::SetBusyCursor(bool busy) {
 void AppObject::Reset() {
   forms_.clear();
   terminated_ = false;
+  running_ = false;
   title_.clear();
 }
 

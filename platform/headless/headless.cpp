@@ -37,7 +37,8 @@ void World::Advance(std::uint64_t ms) {
     next->due += next->interval;  // a repeating timer; the tick may stop it
     timer->Fire();
   }
-  now = end;
+  // A box answered inside a tick may have moved the clock on already.
+  now = std::max(now, end);
 }
 
 void World::SetValue(const std::string& key, const std::string& name, std::uint32_t type,
@@ -222,7 +223,19 @@ void ShowErrorBox(const std::string& title, const std::string& text) {
 
 bool ShellNotifyIcon(NotifyOp op, const NotifyIconData& data) {
   W().notifications.push_back({op, data});
-  return W().shellAcceptsIcons;
+  if (!W().shellAcceptsIcons) return false;
+  // As the shell does: an icon is added once, and only an icon that is there
+  // can be changed or removed.
+  const auto icon = std::make_pair(data.window, data.id);
+  switch (op) {
+    case NotifyOp::Add:
+      return W().icons.insert(icon).second;
+    case NotifyOp::Modify:
+      return W().icons.count(icon) != 0;
+    case NotifyOp::Delete:
+      return W().icons.erase(icon) != 0;
+  }
+  return false;
 }
 
 std::uint32_t TaskbarCreatedMessage() {

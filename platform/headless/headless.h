@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,10 @@ class World {
   std::vector<MenuSnapshot> menusShown;
   std::deque<std::function<MenuItem*(PopupMenu&)>> menuChoices;
 
-  // The notification icon's calls, and whether the shell accepts them.
+  // The notification icon's calls, the icons the shell shows now, and whether
+  // the shell answers at all (it does not while it is restarting).
   std::vector<NotifyRecord> notifications;
+  std::set<std::pair<Form*, std::uint32_t>> icons;
   bool shellAcceptsIcons = true;
 
   // Registry: key paths and value names compare without letter case.

@@ -139,8 +139,9 @@ void UpdateTaskbarButton() {
 
 HWND VisibleFormToActivate() {
   // The newest visible form: a dialog before the window it was opened from.
+  // It may be disabled by a box of its own, which its caller then brings up.
   for (auto it = Registry().rbegin(); it != Registry().rend(); ++it) {
-    if (IsWindowVisible((*it)->hwnd()) && IsWindowEnabled((*it)->hwnd())) return (*it)->hwnd();
+    if (IsWindowVisible((*it)->hwnd())) return (*it)->hwnd();
   }
   return nullptr;
 }
@@ -378,11 +379,20 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 
     case WM_ACTIVATE:
       // Keep the focused control across deactivation, as dialogs do.
+      // Speed buttons take the focus only for the length of a click.
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
-        if (focus && IsChild(hwnd_, focus)) savedFocus_ = focus;
+        ControlWindow* control = ControlWindow::From(focus);
+        if (focus && IsChild(hwnd_, focus) && control && control->Focusable()) savedFocus_ = focus;
       } else if (!HIWORD(wParam)) {
-        RestoreFocus();
+        // A hidden form can be activated (the tray menu makes its owner the
+        // foreground window): it then keeps the keys itself, so that Enter or
+        // Space cannot press one of its hidden buttons.
+        if (IsWindowVisible(hwnd_)) {
+          RestoreFocus();
+        } else {
+          SetFocus(hwnd_);
+        }
       }
       return 0;
 

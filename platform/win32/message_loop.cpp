@@ -27,15 +27,17 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       // The process may end as soon as this returns: shut down completely now,
       // then end, rather than return into a box or handler whose window is gone.
       if (wParam) {
-        Guarded([] { App().EndSession(); });
-        ExitProcess(0);
+        bool ended = false;
+        Guarded([&] { ended = App().EndSession(); });
+        if (ended) ExitProcess(0);
       }
       return 0;
     case WM_ACTIVATE:
       // A click on the taskbar button activates this window: pass the
       // activation on to the form the user sees.
       if (LOWORD(wParam) != WA_INACTIVE) {
-        if (HWND form = VisibleFormToActivate()) SetForegroundWindow(form);
+        // A box or dialog open over that form comes forward instead.
+        if (HWND form = VisibleFormToActivate()) SetForegroundWindow(GetLastActivePopup(form));
       }
       return 0;
     case WM_SYSCOMMAND:

@@ -27,8 +27,13 @@ BoxStyle StyleOf(BoxKind kind) {
 
 // A tray program often has no foreground window of its own; MB_SETFOREGROUND
 // brings the box up in front of whatever the user is working in.
+// The box belongs to the window the user works in; a box that comes from a
+// timer while the user works elsewhere belongs to the program's newest visible
+// window, so that window stays disabled while the box is open.
 int RunBox(const char* title, const std::string& text, UINT flags) {
-  return MessageBoxA(GetActiveWindow(), text.c_str(), title, flags | MB_SETFOREGROUND);
+  HWND owner = GetActiveWindow();
+  if (!owner) owner = win32::VisibleFormToActivate();
+  return MessageBoxA(owner, text.c_str(), title, flags | MB_SETFOREGROUND);
 }
 
 }  // namespace

@@ -48,9 +48,24 @@ class SpeedButtonWindow : public ControlWindow {
         if (wParam != kHoverTimer) break;
         if (!MouseInside()) SetHover(false);
         return 0;
-      case WM_LBUTTONDBLCLK:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: {
+        // A speed button never keeps the keyboard focus: the button control
+        // takes it on the press, and it goes back when the click is over.
+        HWND focus = GetFocus();
+        if (focus != hwnd()) focusBefore_ = focus;
         // A quick second click is a click, not a double click.
         return CallOriginal(WM_LBUTTONDOWN, wParam, lParam);
+      }
+      case WM_LBUTTONUP: {
+        const LRESULT result = CallOriginal(msg, wParam, lParam);
+        if (GetFocus() == hwnd()) {
+          HWND back = focusBefore_ && IsWindow(focusBefore_) ? focusBefore_ : GetParent(hwnd());
+          SetFocus(back);
+        }
+        focusBefore_ = nullptr;
+        return result;
+      }
       default:
         break;
     }
@@ -58,6 +73,8 @@ class SpeedButtonWindow : public ControlWindow {
   }
 
  private:
+  HWND focusBefore_ = nullptr;
+
   bool MouseInside() const {
     POINT at;
     GetCursorPos(&at);

@@ -26,14 +26,21 @@ class FirstRunTest(ProgramCase):
         forms = [w for w in s.windows(pid=self.pid) if w.caption in ("KOLB Main", "Splash")]
         self.assertEqual(forms, [], "a form exists before the box was answered")
         self.assertEqual(s.tray_icons(), 0)
+        # The splash shows for 1.5 s and the main window's first caption lasts
+        # 2 s: start looking for both before the program can go on, so that a
+        # slow start of the driver cannot miss them.
+        type(self).later = dict(
+            splash=s.find_later(pid=self.pid, title="Splash", exact=True, visible=True,
+                                timeout_ms=10000),
+            main=s.find_later(pid=self.pid, title="KOLB Main", exact=True, timeout_ms=10000))
         self.answer(box, IDOK)
 
     def test_2_splash_then_hidden_main_window_and_icon(self):
         s = self.session()
-        splash = s.find(pid=self.pid, title="Splash", exact=True, visible=True, timeout_ms=5000)
+        splash = self.later["splash"]()
         # The main window exists, hidden, from the start; its caption changes
         # with the first status display.
-        type(self).main = s.find(pid=self.pid, title="KOLB Main", exact=True, timeout_ms=2000)
+        type(self).main = self.later["main"]()
         self.assertFalse(self.main.visible)
         info = s.info(splash.hwnd)
         self.assertEqual(info["topmost"], "1")

@@ -141,6 +141,21 @@ class Session:
                               f"{done.stdout.strip()} {done.stderr.strip()}")
         return done.returncode, lines
 
+    def find_later(self, timeout_ms=5000, **filters):
+        """Starts waiting for a top-level window now, in the background, for a
+        window that may show only briefly; call the result to get the Window."""
+        argv = [WINE, self.driver_exe, "find", *_filters(filters), "--timeout", str(timeout_ms)]
+        waiting = subprocess.Popen(argv, env=self.env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True, errors="replace")
+
+        def result():
+            out, err = waiting.communicate(timeout=timeout_ms / 1000 + 30)
+            if waiting.returncode != 0:
+                raise DriverError(f"driver find {filters} -> {waiting.returncode}: "
+                                  f"{out.strip()} {err.strip()}")
+            return Window.parse([line for line in out.splitlines() if line][0])
+        return result
+
     def windows_path(self, unix_path):
         return self.wine("winepath", "-w", unix_path).strip()
 

@@ -293,6 +293,21 @@ TEST_P(EngineGuardTest, TimerIsHeldOffDuringTheBoxAndRestartedFullAfterIt) {
   }
 }
 
+TEST_F(ProgramTest, StartUpCleanInsideAnEngineBoxStillStartsBackgroundCleaning) {
+  StoreDefaults();
+  Boot();
+  world().memory = Machine(512 * MB, 1 * MB);  // nothing can reach 8 MB free
+  world().boxAnswers.push_back([&](const plat::headless::BoxRecord&) {
+    world().Advance(2500);  // the start-up tick falls due while the box is open
+    return BoxResult::Ok;
+  });
+  main().FreeNowBtn.Click();  // at once after start-up: the start-up clean is pending
+  ASSERT_EQ(world().boxes.size(), 1u);
+  EXPECT_FALSE(main().StartupTimer.Enabled());
+  EXPECT_TRUE(Settings.AutoCleaning);
+  EXPECT_TRUE(main().AutoFreeTimer.Enabled()) << "cleaning is on: its timer must run";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineGuardTest,
     ::testing::Values(GuardCase{"OnWarning", true, false, false, true},

@@ -161,6 +161,7 @@ TEST_F(MainWindowTest, IconComesBackAfterTheShellRestarts) {
   world().Advance(2000);
   const std::string tip = LastIcon().data.tip;
   const auto picture = LastIcon().data.icon;
+  world().icons.clear();  // the new notification area starts empty
   main().HandleMessage(plat::TaskbarCreatedMessage(), 0, 0);
   const auto& added = LastIcon();
   EXPECT_EQ(added.op, plat::NotifyOp::Add);
@@ -169,10 +170,31 @@ TEST_F(MainWindowTest, IconComesBackAfterTheShellRestarts) {
   EXPECT_EQ(added.data.icon, picture);
 
   // An icon the shell still has: the add fails and a modify follows.
-  world().shellAcceptsIcons = false;
   main().HandleMessage(plat::TaskbarCreatedMessage(), 0, 0);
   EXPECT_EQ(LastIcon().op, plat::NotifyOp::Modify);
   EXPECT_EQ(std::string(LastIcon().data.tip), tip);
+  EXPECT_EQ(world().icons.size(), 1u);
+}
+
+TEST_F(MainWindowTest, IconTheShellRefusedIsAddedAtTheNextStatusButNotAfterShutdown) {
+  // A shell still starting at logon, or one that lost the icon silently.
+  world().icons.clear();
+  const std::size_t before = world().notifications.size();
+  world().Advance(2000);
+  EXPECT_EQ(world().icons.size(), 1u);
+  std::vector<plat::headless::NotifyRecord> adds;
+  for (std::size_t i = before; i < world().notifications.size(); ++i) {
+    if (world().notifications[i].op == plat::NotifyOp::Add)
+      adds.push_back(world().notifications[i]);
+  }
+  ASSERT_EQ(adds.size(), 1u) << "added once, then kept up to date";
+  EXPECT_EQ(adds[0].data.callbackMessage, WM_TRAYNOTIFY);
+
+  // Once removed at shutdown, later statuses (a box during the save) leave it gone.
+  DeleteTrayIcon();
+  RefreshMemoryInfo();
+  main().HandleMessage(plat::TaskbarCreatedMessage(), 0, 0);
+  EXPECT_TRUE(world().icons.empty());
 }
 
 }  // namespace

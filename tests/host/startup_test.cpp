@@ -136,6 +136,24 @@ TEST_F(StartupTest, EndOfTheWindowsSessionRunsTheShutdownAtOnce) {
   EXPECT_EQ(LBMainForm, nullptr);
 }
 
+TEST_F(StartupTest, EndOfTheSessionDuringStartUpSavesOnlyOnceTheWindowsAreMade) {
+  // The first-run box is open when Windows logs off.
+  bool shutDownInBox = true;
+  world().boxAnswers.push_back([&](const plat::headless::BoxRecord&) {
+    shutDownInBox = plat::App().EndSession();
+    return BoxResult::Ok;
+  });
+  Boot();
+  EXPECT_FALSE(shutDownInBox);
+  EXPECT_TRUE(plat::App().Terminated());
+  EXPECT_FALSE(SplashForm->Visible()) << "the loop never started";
+  plat::App().DestroyForms();
+  const auto* size = world().FindValue(SettingsKeyPath, "FreeNowSize");
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->data[0], 8) << "the setting, not the window's design value";
+  EXPECT_EQ(world().FindValue(SettingsKeyPath, "FreeNowAt")->data[0], 2);
+}
+
 TEST_F(StartupTest, CloseRequestToTheMainWindowOnlyHidesIt) {
   StoreDefaults();
   Boot();
