@@ -96,14 +96,13 @@ HWND UtilityWindow() {
   static HWND window = nullptr;
   if (!window) {
     RegisterClasses();
-    // Top-level (not message-only) so that it receives broadcasts. It has no
-    // size: when shown, only its taskbar button can be seen. The caption bar
-    // and system menu give that button its Close command.
-    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
-    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    // Top-level (not message-only) so that it receives broadcasts. When shown
+    // only its taskbar button can be seen: it is one pixel, far off the screen
+    // (a window of no size at all takes Wine seconds to show). The caption
+    // bar and system menu give that button its Close command.
     window = CreateWindowExA(0, kUtilityClass, App().Title().c_str(),
-                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS, x, y, 0, 0,
-                             nullptr, nullptr, Instance(), nullptr);
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS, -32000, -32000,
+                             1, 1, nullptr, nullptr, Instance(), nullptr);
   }
   return window;
 }
