@@ -210,24 +210,22 @@ void FormWindow::Stack(ControlWindow& control) {
   if (!control.IsContainer()) lastContent_ = control.hwnd();
 }
 
-ControlWindow* FormWindow::DefaultButton() const {
+ControlWindow* FormWindow::ButtonWith(bool Button::*role) const {
   for (ControlWindow* control : controls_) {
     if (control->control().Kind() == ControlKind::Button &&
-        static_cast<Button&>(control->control()).IsDefault) {
+        static_cast<Button&>(control->control()).*role) {
       return control;
     }
   }
   return nullptr;
 }
 
+ControlWindow* FormWindow::DefaultButton() const {
+  return ButtonWith(&Button::IsDefault);
+}
+
 ControlWindow* FormWindow::CancelButton() const {
-  for (ControlWindow* control : controls_) {
-    if (control->control().Kind() == ControlKind::Button &&
-        static_cast<Button&>(control->control()).IsCancel) {
-      return control;
-    }
-  }
-  return nullptr;
+  return ButtonWith(&Button::IsCancel);
 }
 
 void FormWindow::RestoreFocus() {

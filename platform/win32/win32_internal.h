@@ -177,6 +177,8 @@ class FormWindow : public FormPeer {
   void Focus(HWND control);
   ControlWindow* DefaultButton() const;
   ControlWindow* CancelButton() const;
+  // The first button whose flag (default, cancel) is set.
+  ControlWindow* ButtonWith(bool Button::*role) const;
   DWORD Style() const;
   DWORD ExStyle() const;
 
