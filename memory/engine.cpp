@@ -5,7 +5,6 @@
 #include "memory/status.h"
 #include "platform/boxes.h"
 #include "platform/memory_os.h"
-#include "ui/main_form.h"
 
 std::uint64_t LargestRequestBytes() {
   // A 32-bit process cannot hold a block of 2 GiB or more at all.
@@ -14,6 +13,16 @@ std::uint64_t LargestRequestBytes() {
 
 namespace {
 
+plat::Timer* autoFreeTimer = nullptr;
+
+void ShowStatus(const std::string& text, TStatusIcon kind) {
+  if (TStatusLine* line = StatusLine()) line->ShowStatus(text, kind);
+}
+
+void RefreshMemoryInfo() {
+  if (TStatusLine* line = StatusLine()) line->RefreshMemoryInfo();
+}
+
 // Shows an engine box with background cleaning held off while it is open.
 // Afterwards the timer runs again if it ran before, or if something started it
 // while the box was open (the start-up clean, which starts background cleaning,
@@ -21,7 +30,11 @@ namespace {
 // off while the box was open, the timer follows that switch, so it never runs
 // with cleaning off nor stays off with cleaning on.
 void ShowBoxGuarded(plat::BoxKind kind, const std::string& text) {
-  plat::Timer& timer = LBMainForm->AutoFreeTimer;
+  if (!autoFreeTimer) {
+    plat::ShowBox(kind, text);
+    return;
+  }
+  plat::Timer& timer = *autoFreeTimer;
   const bool wasEnabled = timer.Enabled();
   const bool cleaningBefore = Settings.AutoCleaning;
   timer.SetEnabled(false);
@@ -41,6 +54,10 @@ void AllocateAndRelease(std::uint64_t sizeBytes) {
 }
 
 }  // namespace
+
+void ConnectAutoFreeTimer(plat::Timer* timer) {
+  autoFreeTimer = timer;
+}
 
 TFreeResult FreeUpMemory(std::uint64_t sizeBytes, std::int32_t attempts, std::uint8_t errorMode) {
   if (sizeBytes == 0) return frReached;

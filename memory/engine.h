@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/timer.h"
 #include "settings/settings.h"
 
 enum TFreeResult : std::uint8_t {
@@ -13,6 +14,12 @@ enum TFreeResult : std::uint8_t {
   frAllocFailed = 2,
 };
 
+// The background-cleaning timer, which the engine holds off while one of its
+// boxes is open (null: none).
+void ConnectAutoFreeTimer(plat::Timer* timer);
+
+// Each attempt is shown on the status line; the figures are refreshed at the
+// end. Under emShowMessage a failure is explained in a box.
 TFreeResult FreeUpMemory(std::uint64_t sizeBytes, std::int32_t attempts, std::uint8_t errorMode);
 
 // The largest block this process can ask for; anything larger cannot be

@@ -1,23 +1,15 @@
 #include "memory/status.h"
 
-#include "platform/application.h"
-#include "platform/memory_os.h"
-#include "platform/shell_os.h"
-#include "settings/settings.h"
-#include "ui/main_form.h"
-#include "ui/tray_icon.h"
+namespace {
+TStatusLine* connected = nullptr;
+}  // namespace
 
-TStatusPictures StatusPictures;
-const char* const ProductName = "Quorvane";
-
-void LoadStatusPictures() {
-  StatusPictures.Default = plat::LoadResourceIcon("TRAYDEFAULT");
-  StatusPictures.Disabled = plat::LoadResourceIcon("TRAYDISABLED");
-  StatusPictures.Working = plat::LoadResourceIcon("TRAYWORKING");
+void ConnectStatusLine(TStatusLine* line) {
+  connected = line;
 }
 
-plat::IconHandle IdlePicture() {
-  return Settings.AutoCleaning ? StatusPictures.Default : StatusPictures.Disabled;
+TStatusLine* StatusLine() {
+  return connected;
 }
 
 std::string KilobyteText(std::uint64_t bytes) {
@@ -30,26 +22,4 @@ std::string FreeMemoryText(std::uint64_t availBytes) {
 
 std::string LoadText(std::uint32_t percent) {
   return "(" + std::to_string(percent) + "% load)";
-}
-
-void ShowStatus(const std::string& text, TStatusIcon kind) {
-  const std::string s = text + " -- " + ProductName;
-  // The caption is repainted at once, so the status shows even while a
-  // free-up keeps the message loop from running.
-  LBMainForm->SetCaption(s);
-  LBMainForm->UpdateNow();
-  plat::App().SetTitle(s);
-  ModifyTrayIcon(kind == siWorking ? StatusPictures.Working : IdlePicture(), s);
-}
-
-void RefreshMemoryInfo() {
-  const plat::MemoryStatus status = plat::QueryMemoryStatus();
-  const std::string freeKb = KilobyteText(status.availPhys);
-  ShowStatus("[" + freeKb + " kb free]", siIdle);
-  if (!LBMainForm->Visible()) return;
-  LBMainForm->PercentUsedLbl.SetText(LoadText(status.memoryLoad));
-  LBMainForm->TotalPhysLbl.SetText(KilobyteText(status.totalPhys));
-  LBMainForm->AvailPhysLbl.SetText(freeKb);
-  LBMainForm->TotalPageLbl.SetText(KilobyteText(status.totalPageFile));
-  LBMainForm->AvailPageLbl.SetText(KilobyteText(status.availPageFile));
 }

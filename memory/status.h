@@ -1,34 +1,29 @@
-// The memory readouts and the status line: the one place that writes a status
-// to the main window's caption, the application title and the notification
-// icon's tip and picture.
+// The memory figures as the user reads them, and the status line through
+// which the memory work reports what it does. The status line itself (the
+// window caption, the title and the notification icon) belongs to the user
+// interface, which hands it over with ConnectStatusLine.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/types.h"
-
 enum TStatusIcon : std::uint8_t { siIdle = 0, siWorking = 1 };
 
-// The three pictures of the notification icon, loaded once and kept.
-struct TStatusPictures {
-  plat::IconHandle Default = 0;   // idle, background cleaning on
-  plat::IconHandle Disabled = 0;  // idle, background cleaning off
-  plat::IconHandle Working = 0;   // a free-up attempt is running
+class TStatusLine {
+ public:
+  virtual ~TStatusLine() = default;
+  // Shows one status text, with the idle or the working picture.
+  virtual void ShowStatus(const std::string& text, TStatusIcon kind) = 0;
+  // Measures the memory and shows the idle status and the summary.
+  virtual void RefreshMemoryInfo() = 0;
 };
-extern TStatusPictures StatusPictures;
 
-void LoadStatusPictures();
-// The idle picture for the current state of background cleaning.
-plat::IconHandle IdlePicture();
-
-extern const char* const ProductName;  // "Quorvane"
-
-void ShowStatus(const std::string& text, TStatusIcon kind);
-void RefreshMemoryInfo();
+// The status line that the memory work reports to from now on (null: none).
+void ConnectStatusLine(TStatusLine* line);
+TStatusLine* StatusLine();
 
 // Number forms: a byte count as whole kilobytes in plain decimal, and the
-// idle status text.
+// texts made from the figures.
 std::string KilobyteText(std::uint64_t bytes);
 std::string FreeMemoryText(std::uint64_t availBytes);  // "[N kb free]"
 std::string LoadText(std::uint32_t percent);           // "(N% load)"

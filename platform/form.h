@@ -73,10 +73,6 @@ class Form : public Control {
   // True when a menu item took the key (and ran its handler).
   bool HandleShortcut(Shortcut shortcut);
 
-  // Window messages that the toolkit does not handle itself (such as the
-  // notification icon's callback) reach here. True when handled.
-  virtual bool HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
-
   FormPeer* Peer() const;
 
   // Events, in the toolkit's order.

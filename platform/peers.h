@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "platform/notify_icon.h"
 #include "platform/timer.h"
 
 namespace plat {
@@ -35,10 +36,17 @@ struct TimerPeer {
   virtual void Stop() = 0;
 };
 
+struct NotifyIconPeer {
+  virtual ~NotifyIconPeer() = default;
+  // Hands the icon's state to the shell; true when the shell took it.
+  virtual bool Send(NotifyOp op) = 0;
+};
+
 // Factories: a backend may return null for a control that needs no peer.
 std::unique_ptr<ControlPeer> NewControlPeer(Control& control);
 std::unique_ptr<FormPeer> NewFormPeer(Form& form);
 std::unique_ptr<TimerPeer> NewTimerPeer(Timer& timer);
+std::unique_ptr<NotifyIconPeer> NewNotifyIconPeer(NotifyIcon& icon);
 
 // Shows the menu and returns the chosen item, or null when none was chosen.
 MenuItem* TrackMenu(PopupMenu& menu, Point at);

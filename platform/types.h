@@ -42,6 +42,8 @@ struct Font {
 
 enum class Align { Left, Centre, Right };
 
+enum class MouseButton { Left, Right };
+
 // A shortcut is a virtual-key code plus modifier bits, as menus store them.
 using Shortcut = std::uint16_t;
 constexpr Shortcut kShiftFlag = 0x2000;

@@ -34,6 +34,8 @@ skipped() {
   failed=1
 }
 
+step "layer check" bash scripts/check-layers.sh
+
 host_built=0 win64_built=0 win32_built=0
 step "build host" bash scripts/build.sh host && host_built=1
 step "build win64" bash scripts/build.sh win64 && win64_built=1

@@ -1,5 +1,6 @@
 #include "ui/main_form.h"
 
+#include "memory/engine.h"
 #include "memory/status.h"
 #include "memory/triggers.h"
 #include "platform/application.h"
@@ -9,7 +10,8 @@
 #include "settings/settings.h"
 #include "settings/store.h"
 #include "ui/dialogs.h"
-#include "ui/tray_icon.h"
+#include "ui/product.h"
+#include "ui/status_display.h"
 
 TLBMainForm* LBMainForm = nullptr;
 
@@ -24,25 +26,28 @@ TLBMainForm::TLBMainForm()
   BorderWidth = 4;
   ContextMenu = &PopupMenu2;
 
-  FreeNowBtn.OnClick = FreeNowBtnClick;
+  FreeNowBtn.OnClick = [this] { FreeNowBtnClick(); };
   Edit1.OnChange = [this] { Edit1Change(); };
   OptionsSB.OnClick = [this] { OptionsSBClick(); };
   HelpSB.OnClick = [this] { HelpSBClick(); };
   MinimizeSB.OnClick = [this] { MinimizeSBClick(); };
   ExitSB.OnClick = [this] { ExitSBClick(); };
 
-  DisplayTimer.OnTimer = RefreshMemoryInfo;
-  AutoFreeTimer.OnTimer = AutoFreeTimerTimer;
-  StartupTimer.OnTimer = StartupTimerTimer;
+  DisplayTimer.OnTimer = [this] { DisplayTimerTimer(); };
+  AutoFreeTimer.OnTimer = [this] { AutoFreeTimerTimer(); };
+  StartupTimer.OnTimer = [this] { StartupTimerTimer(); };
+
+  TrayIcon.OnLeftClick = [this] { WMTrayNotify(plat::MouseButton::Left); };
+  TrayIcon.OnRightClick = [this] { WMTrayNotify(plat::MouseButton::Right); };
 
   PopupMenu1.OnPopup = [this] { PopupMenu1Popup(); };
   N11.OnClick = [this] { OptionsSBClick(); };
   N21.OnClick = [this] { HelpSBClick(); };
   ShowMI.OnClick = [this] { ShowMIClick(); };
   HideMI.OnClick = [this] { MinimizeSBClick(); };
-  AutoCleanMI.OnClick = AutoCleanMIClick;
+  AutoCleanMI.OnClick = [this] { AutoCleanMIClick(); };
   AutoCleanMI.Checked = true;
-  FreeNowMI.OnClick = FreeNowBtnClick;
+  FreeNowMI.OnClick = [this] { FreeNowBtnClick(); };
   FreeNowMI.Default = true;
   N31.OnClick = [this] { ExitSBClick(); };
 
@@ -50,20 +55,24 @@ TLBMainForm::TLBMainForm()
   MenuItem1.OnClick = [this] { OptionsSBClick(); };
   MenuItem2.OnClick = [this] { HelpSBClick(); };
   MenuItem5.OnClick = [this] { MinimizeSBClick(); };
-  AutoCleanMI2.OnClick = AutoCleanMIClick;
+  AutoCleanMI2.OnClick = [this] { AutoCleanMIClick(); };
   AutoCleanMI2.Checked = true;
-  FreeNowMI2.OnClick = FreeNowBtnClick;
+  FreeNowMI2.OnClick = [this] { FreeNowBtnClick(); };
   FreeNowMI2.Default = true;
   MenuItem10.OnClick = [this] { ExitSBClick(); };
 }
 
 TLBMainForm::~TLBMainForm() {
+  ConnectStatusLine(nullptr);
+  ConnectAutoFreeTimer(nullptr);
   LBMainForm = nullptr;
 }
 
 void TLBMainForm::FormCreate() {
+  ConnectStatusLine(&MainStatusLine());
+  ConnectAutoFreeTimer(&AutoFreeTimer);
   LoadStatusPictures();
-  AddTrayIcon();
+  TrayIcon.Add(IdlePicture(), ProductName);
   StartupTimer.SetInterval(static_cast<std::uint32_t>(Settings.SUCleanDelay));
   StartupTimer.SetEnabled(true);
   DisplayTimer.SetInterval(static_cast<std::uint32_t>(Settings.DisplayDelay));
@@ -78,8 +87,8 @@ void TLBMainForm::FormCreate() {
 }
 
 void TLBMainForm::FormDestroy() {
-  DeleteTrayIcon();
-  SaveSettings();
+  TrayIcon.Delete();
+  SaveProgramSettings();
 }
 
 void TLBMainForm::FormPaint() {
@@ -91,29 +100,14 @@ plat::CloseAction TLBMainForm::FormClose(plat::CloseAction) {
   return plat::CloseAction::Hide;
 }
 
-bool TLBMainForm::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-  if (msg == WM_TRAYNOTIFY) {
-    WMTrayNotify(wParam, lParam);
-    return false;  // the default handling follows, and does nothing with it
-  }
-  if (msg == plat::TaskbarCreatedMessage()) {
-    RestoreTrayIcon();
-    return false;
-  }
-  return false;
-}
-
-void TLBMainForm::WMTrayNotify(std::uintptr_t, std::intptr_t lParam) {
-  constexpr std::uint16_t kLeftButtonUp = 0x202;
-  constexpr std::uint16_t kRightButtonUp = 0x205;
-  const auto mouse = static_cast<std::uint16_t>(lParam & 0xFFFF);
-  if (mouse == kLeftButtonUp) {
+void TLBMainForm::WMTrayNotify(plat::MouseButton button) {
+  if (button == plat::MouseButton::Left) {
     if (Visible()) {
       Hide();
     } else {
       ShowWindow();
     }
-  } else if (mouse == kRightButtonUp) {
+  } else {
     PopupMenu1.Popup(plat::CursorPos());
   }
 }
@@ -165,5 +159,67 @@ void TLBMainForm::ExitSBClick() {
   if (plat::ShowBox(plat::BoxKind::Confirm, "Do you really want to unload Quorvane?") ==
       plat::BoxResult::Yes) {
     plat::App().Terminate();
+  }
+}
+
+void TLBMainForm::FreeNowBtnClick() {
+  plat::App().SetBusyCursor(true);
+  // The engine has already explained any failure.
+  FreeUpMemory(MegabytesToBytes(static_cast<std::uint16_t>(FreeNowUD.Position())),
+               FreeNowAtUD.Position(), emShowMessage);
+  plat::App().SetBusyCursor(false);
+  Settings.FreeNowSize = static_cast<std::uint16_t>(FreeNowUD.Position());
+  Settings.FreeNowAt = FreeNowAtUD.Position();
+}
+
+void TLBMainForm::AutoCleanMIClick() {
+  if (Settings.AutoCleaning) {
+    DisableAutoClean();
+  } else {
+    EnableAutoClean();
+  }
+}
+
+void TLBMainForm::DisplayTimerTimer() {
+  RefreshMemoryInfo();
+}
+
+void TLBMainForm::StartupTimerTimer() {
+  StartupTimer.SetEnabled(false);
+  StartupClean();
+  if (Settings.AutoCleaning) AutoFreeTimer.SetEnabled(true);
+}
+
+void TLBMainForm::AutoFreeTimerTimer() {
+  const TAfterCheck after = BackgroundCheck();
+  if (after == TAfterCheck::KeepOn) return;
+  DisableAutoClean();
+  if (after == TAfterCheck::SwitchOffAndAsk) {
+    TellAutoCleanSwitchedOff();
+    ShowOptions();
+  }
+}
+
+void EnableAutoClean() {
+  Settings.AutoCleaning = true;
+  LBMainForm->AutoFreeTimer.SetEnabled(true);
+  RefreshMemoryInfo();
+}
+
+void DisableAutoClean() {
+  Settings.AutoCleaning = false;
+  LBMainForm->AutoFreeTimer.SetEnabled(false);
+  RefreshMemoryInfo();
+}
+
+void SaveProgramSettings() {
+  // The box's values are stored with the rest, and are the settings from then
+  // on; a save that could not write the key leaves the settings as they were.
+  TSettings saved = Settings;
+  saved.FreeNowSize = static_cast<std::uint16_t>(LBMainForm->FreeNowUD.Position());
+  saved.FreeNowAt = LBMainForm->FreeNowAtUD.Position();
+  if (SaveSettings(saved)) {
+    Settings.FreeNowSize = saved.FreeNowSize;
+    Settings.FreeNowAt = saved.FreeNowAt;
   }
 }

@@ -1,6 +1,7 @@
 // The main window: button bar, memory usage summary and "Free up now" box; it
-// owns the three timers, both popup menus and the notification-area icon.
-// It starts hidden; a close request only hides it.
+// owns the three timers, both popup menus and the notification-area icon, and
+// holds every handler of theirs. It starts hidden; a close request only hides
+// it.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,14 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "platform/notify_icon.h"
 #include "platform/timer.h"
+#include "resources/resource_names.h"
+
+// The notification icon: its identifier, and the message with which the shell
+// reports clicks on it (WM_APP + 666).
+constexpr std::uint32_t kTrayIconId = 1;
+constexpr std::uint32_t WM_TRAYNOTIFY = 0x829A;
 
 class TLBMainForm : public plat::Form {
  public:
@@ -27,10 +35,10 @@ class TLBMainForm : public plat::Form {
   plat::Label Label7{FreeUpNowGB, {221, 20, 43, 13}, "attempts)"};
 
   plat::Panel ButtonsPanel{*this, {0, 0, 279, 41}, plat::Panel::Bevels::RaisedInLoweredOut};
-  plat::SpeedButton OptionsSB{ButtonsPanel, {6, 7, 65, 26}, "&Options", "OPTIONSGLYPH"};
-  plat::SpeedButton HelpSB{ButtonsPanel, {71, 7, 65, 26}, "&About...", "ABOUTGLYPH"};
-  plat::SpeedButton MinimizeSB{ButtonsPanel, {136, 7, 65, 26}, "&Minimize", "MINIMIZEGLYPH"};
-  plat::SpeedButton ExitSB{ButtonsPanel, {201, 7, 65, 26}, "Exit", "EXITGLYPH"};
+  plat::SpeedButton OptionsSB{ButtonsPanel, {6, 7, 65, 26}, "&Options", res::kOptionsGlyph};
+  plat::SpeedButton HelpSB{ButtonsPanel, {71, 7, 65, 26}, "&About...", res::kAboutGlyph};
+  plat::SpeedButton MinimizeSB{ButtonsPanel, {136, 7, 65, 26}, "&Minimize", res::kMinimizeGlyph};
+  plat::SpeedButton ExitSB{ButtonsPanel, {201, 7, 65, 26}, "Exit", res::kExitGlyph};
 
   plat::GroupBox MemorySummaryGB{*this, {0, 41, 279, 91}, "Memory usage summary:"};
   plat::Label Label3{MemorySummaryGB, {99, 20, 42, 13}, "Total kb:", plat::Align::Right};
@@ -53,6 +61,8 @@ class TLBMainForm : public plat::Form {
   plat::Timer DisplayTimer{2000, {}};
   plat::Timer AutoFreeTimer{5000, {}};
   plat::Timer StartupTimer{1000, {}};
+
+  plat::NotifyIcon TrayIcon{*this, kTrayIconId, WM_TRAYNOTIFY};
 
   // The tray menu.
   plat::PopupMenu PopupMenu1{*this};
@@ -83,9 +93,9 @@ class TLBMainForm : public plat::Form {
   void FormDestroy() override;
   void FormPaint() override;
   plat::CloseAction FormClose(plat::CloseAction proposed) override;
-  bool HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
 
-  void WMTrayNotify(std::uintptr_t wParam, std::intptr_t lParam);
+  // A click on the notification icon.
+  void WMTrayNotify(plat::MouseButton button);
   void PopupMenu1Popup();
   void PopupMenu2Popup();
   void ShowMIClick();
@@ -94,6 +104,13 @@ class TLBMainForm : public plat::Form {
   void MinimizeSBClick();
   void Edit1Change();
   void ExitSBClick();
+  // The Free button and both "Free now" items.
+  void FreeNowBtnClick();
+  // Both "Auto clean" items.
+  void AutoCleanMIClick();
+  void DisplayTimerTimer();
+  void StartupTimerTimer();
+  void AutoFreeTimerTimer();
 
   // Showing means visible and in front; the first showing centres the window.
   void ShowWindow();
@@ -104,3 +121,9 @@ class TLBMainForm : public plat::Form {
 };
 
 extern TLBMainForm* LBMainForm;
+
+// Background cleaning on or off: the setting, the timer and the picture.
+void EnableAutoClean();
+void DisableAutoClean();
+// Saves the settings with the "Free up now" box's two values in them.
+void SaveProgramSettings();

@@ -1,15 +1,16 @@
 #include "ui/splash_form.h"
 
-#include "memory/status.h"
 #include "platform/application.h"
+#include "resources/resource_names.h"
 #include "settings/settings.h"
+#include "ui/product.h"
 
 TSplashForm* SplashForm = nullptr;
 
 TSplashForm::TSplashForm()
     : plat::Form(280, 200, "Splash", plat::FrameStyle::None, /*stayOnTop=*/true, plat::kWhite),
       SplashScreenImage(
-          std::make_unique<plat::Image>(*this, plat::Bounds{0, 0, 280, 200}, "SPLASH")) {
+          std::make_unique<plat::Image>(*this, plat::Bounds{0, 0, 280, 200}, res::kSplashBitmap)) {
   SplashForm = this;
   SplashTimer.OnTimer = [this] { SplashTimerTimer(); };
 }

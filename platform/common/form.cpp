@@ -99,10 +99,6 @@ bool Form::HandleShortcut(Shortcut shortcut) {
   return false;
 }
 
-bool Form::HandleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) {
-  return false;
-}
-
 void Form::Painted() {
   App().Dispatch([&] { FormPaint(); });
 }

@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/peers.h"
 #include "platform/registry_os.h"
+#include "resources/resource_names.h"
 
 namespace plat {
 namespace headless {
@@ -104,6 +105,39 @@ struct HeadlessFormPeer : FormPeer {
   Form& form;
 };
 
+// Records what the shell is handed, and answers as the shell does: an icon
+// is added once, and only an icon that is there can be changed or removed.
+struct HeadlessNotifyIconPeer : NotifyIconPeer {
+  explicit HeadlessNotifyIconPeer(NotifyIcon& i) : icon(i) {}
+  bool Send(NotifyOp op) override {
+    NotifyIconData data;
+    data.window = &icon.Owner();
+    data.id = icon.Id();
+    if (op != NotifyOp::Delete) {
+      data.flags = kNifIcon | kNifTip;
+      data.icon = icon.Picture();
+      icon.Tip().copy(data.tip, sizeof data.tip - 1);
+    }
+    if (op == NotifyOp::Add) {
+      data.flags |= kNifMessage;
+      data.callbackMessage = icon.CallbackMessage();
+    }
+    W().notifications.push_back({op, data});
+    if (!W().shellAcceptsIcons) return false;
+    const auto key = std::make_pair(data.window, data.id);
+    switch (op) {
+      case NotifyOp::Add:
+        return W().icons.insert(key).second;
+      case NotifyOp::Modify:
+        return W().icons.count(key) != 0;
+      case NotifyOp::Delete:
+        return W().icons.erase(key) != 0;
+    }
+    return false;
+  }
+  NotifyIcon& icon;
+};
+
 // Open registry keys: handle -> key name.
 std::map<reg::Key, std::string>& OpenKeys() {
   static std::map<reg::Key, std::string> open;
@@ -154,6 +188,9 @@ std::unique_ptr<FormPeer> NewFormPeer(Form& form) {
 }
 std::unique_ptr<TimerPeer> NewTimerPeer(Timer& timer) {
   return std::make_unique<headless::HeadlessTimerPeer>(timer);
+}
+std::unique_ptr<NotifyIconPeer> NewNotifyIconPeer(NotifyIcon& icon) {
+  return std::make_unique<headless::HeadlessNotifyIconPeer>(icon);
 }
 
 MenuItem* TrackMenu(PopupMenu& menu, Point at) {
@@ -221,29 +258,9 @@ void ShowErrorBox(const std::string& title, const std::string& text) {
   }
 }
 
-bool ShellNotifyIcon(NotifyOp op, const NotifyIconData& data) {
-  W().notifications.push_back({op, data});
-  if (!W().shellAcceptsIcons) return false;
-  // As the shell does: an icon is added once, and only an icon that is there
-  // can be changed or removed.
-  const auto icon = std::make_pair(data.window, data.id);
-  switch (op) {
-    case NotifyOp::Add:
-      return W().icons.insert(icon).second;
-    case NotifyOp::Modify:
-      return W().icons.count(icon) != 0;
-    case NotifyOp::Delete:
-      return W().icons.erase(icon) != 0;
-  }
-  return false;
-}
-
-std::uint32_t TaskbarCreatedMessage() {
-  return 0xC0DE;
-}
-
 IconHandle LoadResourceIcon(const char* name) {
-  static const char* const kKnown[] = {"TRAYDEFAULT", "TRAYDISABLED", "TRAYWORKING", "MAINICON"};
+  static const char* const kKnown[] = {res::kTrayDefaultIcon, res::kTrayDisabledIcon,
+                                       res::kTrayWorkingIcon, res::kMainIcon};
   for (int i = 0; i < 4; ++i) {
     if (std::strcmp(name, kKnown[i]) == 0) return static_cast<IconHandle>(0x1000 + i);
   }

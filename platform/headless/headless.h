@@ -17,6 +17,7 @@
 #include "platform/form.h"
 #include "platform/memory_os.h"
 #include "platform/menu.h"
+#include "platform/notify_icon.h"
 #include "platform/shell_os.h"
 #include "platform/timer.h"
 
@@ -26,6 +27,20 @@ struct BoxRecord {
   BoxKind kind;
   std::string title;
   std::string text;
+};
+
+// What the shell was handed for the notification icon, as in the
+// first-version record: flags say which fields count.
+constexpr std::uint32_t kNifMessage = 1;
+constexpr std::uint32_t kNifIcon = 2;
+constexpr std::uint32_t kNifTip = 4;
+struct NotifyIconData {
+  Form* window = nullptr;
+  std::uint32_t id = 0;
+  std::uint32_t flags = 0;
+  std::uint32_t callbackMessage = 0;
+  IconHandle icon = 0;
+  char tip[64] = {};
 };
 
 struct NotifyRecord {

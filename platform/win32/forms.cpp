@@ -416,8 +416,7 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;  // the utility window runs the shutdown
 
     default: {
-      // The rest (such as the notification icon's callback) goes to the form.
-      if (form_.HandleMessage(msg, wParam, lParam)) return 0;
+      if (RouteNotifyIconMessage(hwnd, msg, wParam, lParam)) return 0;
       break;
     }
   }

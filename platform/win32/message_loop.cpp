@@ -2,6 +2,7 @@
 #include "platform/application.h"
 #include "platform/peers.h"
 #include "platform/win32/win32_internal.h"
+#include "resources/resource_names.h"
 
 // After windows.h, which the header above includes.
 #include <commctrl.h>
@@ -78,7 +79,7 @@ void RegisterClasses() {
 
   wc.lpfnWndProc = UtilityProc;
   wc.lpszClassName = kUtilityClass;
-  wc.hIcon = LoadIconA(Instance(), "MAINICON");
+  wc.hIcon = LoadIconA(Instance(), res::kMainIcon);
   RegisterClassA(&wc);
 
   // Forms and frames paint their own backgrounds.

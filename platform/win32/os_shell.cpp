@@ -1,36 +1,11 @@
-// Shell services: the notification icon, resource icons, the cursor position,
+// Shell services: resource icons, the cursor position,
 // opening a document, the executable's path.
-#include <cstring>
-
 #include "platform/shell_os.h"
 #include "platform/win32/win32_internal.h"
 // After windows.h, which it needs.
 #include <shellapi.h>
 
 namespace plat {
-
-bool ShellNotifyIcon(NotifyOp op, const NotifyIconData& data) {
-  // The first-version record is the one every shell since Windows 95 accepts;
-  // its size tells the shell which fields follow the 64-byte tip (none).
-  static_assert(NOTIFYICONDATAA_V1_SIZE == (sizeof(void*) == 4 ? 88 : 104),
-                "first-version notify-icon record: 88 bytes on i686, 104 on x86_64");
-  NOTIFYICONDATAA record{};
-  record.cbSize = NOTIFYICONDATAA_V1_SIZE;
-  record.hWnd = data.window ? win32::FormHandle(*data.window) : nullptr;
-  record.uID = data.id;
-  record.uFlags = data.flags;
-  record.uCallbackMessage = data.callbackMessage;
-  record.hIcon = reinterpret_cast<HICON>(data.icon);
-  static_assert(sizeof data.tip == 64, "first-version tips hold 64 bytes");
-  std::memcpy(record.szTip, data.tip, sizeof data.tip);
-  record.szTip[sizeof data.tip - 1] = '\0';
-  return Shell_NotifyIconA(static_cast<DWORD>(op), &record) != FALSE;
-}
-
-std::uint32_t TaskbarCreatedMessage() {
-  static const UINT message = RegisterWindowMessageA("TaskbarCreated");
-  return message;
-}
 
 IconHandle LoadResourceIcon(const char* name) {
   // The notification area shows small icons: take the group's 16x16 image

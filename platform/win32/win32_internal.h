@@ -43,6 +43,9 @@ HWND VisibleFormToActivate();
 // One message of a message loop: the form's menu shortcuts first, then the
 // dialog keys (Tab, Enter, Esc, access keys), then the usual dispatch.
 void ProcessMessage(MSG& msg);
+// The notification icons' messages to a form's window: the shell's callback
+// and its restart broadcast. True when the message was an icon's.
+bool RouteNotifyIconMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // True while the program shows the hourglass.
 bool BusyCursor();
 void SetBusy(bool on);

@@ -231,7 +231,7 @@ TEST_F(AutoRunTest, OtherRunEntriesSurviveStartUpSavesAndShutdown) {
   EXPECT_TRUE(Settings.AutoRun);
   EXPECT_EQ(Contents(kRunKey), RunKeyWith(Command()));
 
-  SaveSettings();  // as an accepted options dialog does
+  SaveSettings(Settings);  // as an accepted options dialog does
   EXPECT_EQ(Contents(kRunKey), RunKeyWith(Command()));
 
   Settings.AutoRun = false;  // unticked in the options dialog

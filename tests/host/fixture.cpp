@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "settings/store.h"
+#include "settings/stored_settings.h"
 
 namespace qvtest {
 
@@ -51,21 +52,9 @@ std::vector<std::string> ProgramTest::BoxTexts() {
 }
 
 void ProgramTest::StoreDefaults() {
-  const TSettings d;
-  auto put = [&](const char* name, std::uint32_t v) { world().SetDword(SettingsKeyPath, name, v); };
-  put("FreeNowSize", d.FreeNowSize);
-  put("FreeNowAt", d.FreeNowAt);
-  put("SplashDelay", d.SplashDelay);
-  put("DisplayDelay", d.DisplayDelay);
-  put("SUCleanSize", d.SUCleanSize);
-  put("SUCleanDelay", d.SUCleanDelay);
-  put("SUCleanRetries", d.SUCleanRetries);
-  put("AutoCleaning", d.AutoCleaning);
-  put("AutoError", d.AutoError);
-  put("AutoCleanRetries", d.AutoCleanRetries);
-  put("AutoCleanMax", d.AutoCleanMax);
-  put("AutoCleanSize", d.AutoCleanSize);
-  put("AutoCleanDelay", d.AutoCleanDelay);
+  for (const TStoredSetting& stored : StoredSettings) {
+    world().SetDword(SettingsKeyPath, stored.Name, static_cast<std::uint32_t>(stored.Default()));
+  }
   world().keys[plat::headless::KeyName("Software\\Microsoft\\Windows\\CurrentVersion\\Run")];
 }
 

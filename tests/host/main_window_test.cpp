@@ -1,9 +1,8 @@
 // The main window's showing and hiding, its menus, the size box's colour and
 // the notification icon's clicks.
 #include "memory/status.h"
-#include "platform/shell_os.h"
 #include "tests/host/fixture.h"
-#include "ui/tray_icon.h"
+#include "ui/status_display.h"
 
 namespace qvtest {
 namespace {
@@ -20,7 +19,9 @@ class MainWindowTest : public ProgramTest {
   }
 
  public:
-  void Tray(std::intptr_t mouse) { main().HandleMessage(WM_TRAYNOTIFY, kTrayIconId, mouse); }
+  void Tray(std::intptr_t mouse) {
+    main().TrayIcon.MouseMessage(static_cast<std::uint32_t>(mouse));
+  }
   // Opens the tray menu and picks the item with this caption (or none).
   void PickFromTray(const std::string& caption) {
     world().menuChoices.push_back([caption](plat::PopupMenu& menu) -> plat::MenuItem* {
@@ -162,7 +163,7 @@ TEST_F(MainWindowTest, IconComesBackAfterTheShellRestarts) {
   const std::string tip = LastIcon().data.tip;
   const auto picture = LastIcon().data.icon;
   world().icons.clear();  // the new notification area starts empty
-  main().HandleMessage(plat::TaskbarCreatedMessage(), 0, 0);
+  main().TrayIcon.ShellRestarted();
   const auto& added = LastIcon();
   EXPECT_EQ(added.op, plat::NotifyOp::Add);
   EXPECT_EQ(added.data.callbackMessage, WM_TRAYNOTIFY);
@@ -170,7 +171,7 @@ TEST_F(MainWindowTest, IconComesBackAfterTheShellRestarts) {
   EXPECT_EQ(added.data.icon, picture);
 
   // An icon the shell still has: the add fails and a modify follows.
-  main().HandleMessage(plat::TaskbarCreatedMessage(), 0, 0);
+  main().TrayIcon.ShellRestarted();
   EXPECT_EQ(LastIcon().op, plat::NotifyOp::Modify);
   EXPECT_EQ(std::string(LastIcon().data.tip), tip);
   EXPECT_EQ(world().icons.size(), 1u);
@@ -191,9 +192,9 @@ TEST_F(MainWindowTest, IconTheShellRefusedIsAddedAtTheNextStatusButNotAfterShutd
   EXPECT_EQ(adds[0].data.callbackMessage, WM_TRAYNOTIFY);
 
   // Once removed at shutdown, later statuses (a box during the save) leave it gone.
-  DeleteTrayIcon();
+  main().TrayIcon.Delete();
   RefreshMemoryInfo();
-  main().HandleMessage(plat::TaskbarCreatedMessage(), 0, 0);
+  main().TrayIcon.ShellRestarted();
   EXPECT_TRUE(world().icons.empty());
 }
 

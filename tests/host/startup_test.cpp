@@ -3,7 +3,7 @@
 #include "settings/store.h"
 #include "tests/host/fixture.h"
 #include "ui/splash_form.h"
-#include "ui/tray_icon.h"
+#include "ui/status_display.h"
 
 namespace qvtest {
 namespace {

@@ -2,6 +2,7 @@
 #include "memory/status.h"
 
 #include "tests/host/fixture.h"
+#include "ui/status_display.h"
 
 namespace qvtest {
 namespace {

@@ -188,7 +188,7 @@ TEST_F(StoreTest, SaveStoresWhatTheFreeUpNowBoxesShowWithoutAFree) {
     main().Edit1.UserEdited(c.size);
     main().Edit2.UserEdited(c.attempts);
     const std::size_t boxes = world().boxes.size();
-    SaveSettings();
+    SaveProgramSettings();
     EXPECT_EQ(world().boxes.size(), boxes) << "the save shows nothing";
     EXPECT_EQ(Contents(SettingsKeyPath).at(KeyName("FreeNowSize")).second, Dword(c.savedSize));
     EXPECT_EQ(Contents(SettingsKeyPath).at(KeyName("FreeNowAt")).second, Dword(c.savedAttempts));
@@ -207,7 +207,7 @@ TEST_F(StoreTest, SaveWritesEveryValueEveryTimeAsFourByteNumbers) {
   world().keys[KeyName(SettingsKeyPath)].erase(KeyName("AutoCleanDelay"));
   world().SetDword(SettingsKeyPath, "Unrelated", 77);
   Boot();
-  SaveSettings();
+  SaveSettings(Settings);
   const KeyContents saved = Contents(SettingsKeyPath);
   EXPECT_EQ(saved.size(), 14u);
   for (const char* name : kNames) {
@@ -223,7 +223,7 @@ TEST_F(StoreTest, SaveWritesEveryValueEveryTimeAsFourByteNumbers) {
 
   Settings.AutoCleaning = false;
   Settings.AutoCleanDelay = -1;
-  SaveSettings();
+  SaveSettings(Settings);
   EXPECT_EQ(Contents(SettingsKeyPath).at(KeyName("AutoCleaning")).second, Dword(0));
   EXPECT_EQ(Contents(SettingsKeyPath).at(KeyName("AutoCleanDelay")).second, Dword(0xFFFFFFFF));
   EXPECT_EQ(world().openKeys, 0);
@@ -248,7 +248,7 @@ TEST_F(StoreTest, RefusedWriteShowsTheErrorWritesNothingAndStillAppliesAutoRun) 
     main().Edit1.UserEdited("40");
     Settings.AutoRun = true;  // as the options dialog leaves it
     world().refusedAccess[KeyName(SettingsKeyPath)] = c.refused;
-    SaveSettings();
+    SaveProgramSettings();
     if (c.saves) {
       EXPECT_TRUE(world().boxes.empty());
       EXPECT_EQ(Contents(SettingsKeyPath).at(KeyName("FreeNowSize")).second, Dword(40));

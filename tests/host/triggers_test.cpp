@@ -10,6 +10,7 @@
 #include "memory/status.h"
 #include "settings/store.h"
 #include "tests/host/fixture.h"
+#include "ui/status_display.h"
 
 namespace qvtest {
 namespace {

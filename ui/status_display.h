@@ -1,0 +1,31 @@
+// The status line on the screen: the one place that writes a status to the
+// main window's caption, the application title and the notification icon's
+// tip and picture; and the memory summary of the main window.
+#pragma once
+
+#include <string>
+
+#include "memory/status.h"
+#include "platform/types.h"
+
+// The three pictures of the notification icon, loaded once and kept.
+struct TStatusPictures {
+  plat::IconHandle Default = 0;   // idle, background cleaning on
+  plat::IconHandle Disabled = 0;  // idle, background cleaning off
+  plat::IconHandle Working = 0;   // a free-up attempt is running
+};
+extern TStatusPictures StatusPictures;
+
+void LoadStatusPictures();
+// The idle picture for the current state of background cleaning.
+plat::IconHandle IdlePicture();
+
+// The text with " -- " and the product name after it goes to the caption,
+// the title and the tip; kind picks the icon's picture.
+void ShowStatus(const std::string& text, TStatusIcon kind);
+// Measures the memory, shows "[N kb free]" with the idle picture and, while
+// the main window is visible, fills its summary.
+void RefreshMemoryInfo();
+
+// The status line that the memory work reports to.
+TStatusLine& MainStatusLine();
