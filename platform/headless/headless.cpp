@@ -138,9 +138,13 @@ struct HeadlessNotifyIconPeer : NotifyIconPeer {
   NotifyIcon& icon;
 };
 
-// Open registry keys: handle -> key name.
-std::map<reg::Key, std::string>& OpenKeys() {
-  static std::map<reg::Key, std::string> open;
+// Open registry keys: handle -> key name and the access granted.
+struct OpenHandle {
+  std::string name;
+  std::uint32_t access;
+};
+std::map<reg::Key, OpenHandle>& OpenKeys() {
+  static std::map<reg::Key, OpenHandle> open;
   return open;
 }
 reg::Key nextKey = 0x100;
@@ -164,15 +168,14 @@ long Open(const std::string& path, std::uint32_t access, reg::Key* out, bool cre
     W().keys[name];
   }
   *out = nextKey++;
-  OpenKeys()[*out] = name;
+  OpenKeys()[*out] = {name, access};
   ++W().openKeys;
   return kOk;
 }
 
-std::map<std::string, RegValue>* Values(reg::Key key) {
+const OpenHandle* Handle(reg::Key key) {
   auto k = OpenKeys().find(key);
-  if (k == OpenKeys().end()) return nullptr;
-  return &W().keys[k->second];
+  return k == OpenKeys().end() ? nullptr : &k->second;
 }
 
 }  // namespace
@@ -291,10 +294,12 @@ long CreateKey(Root, const std::string& path, std::uint32_t access, Key* out) {
 
 long QueryValue(Key key, const std::string& name, std::uint32_t* type, std::uint8_t* data,
                 std::uint32_t* size) {
-  auto* values = headless::Values(key);
-  if (!values) return headless::kInvalidHandle;
-  auto v = values->find(headless::KeyName(name));
-  if (v == values->end()) return headless::kNotFound;
+  const auto* handle = headless::Handle(key);
+  if (!handle) return headless::kInvalidHandle;
+  if ((handle->access & kQueryValue) == 0) return headless::kAccessDenied;
+  auto& values = W().keys[handle->name];
+  auto v = values.find(headless::KeyName(name));
+  if (v == values.end()) return headless::kNotFound;
   if (type) *type = v->second.type;
   auto needed = static_cast<std::uint32_t>(v->second.data.size());
   if (!data) {
@@ -313,16 +318,21 @@ long QueryValue(Key key, const std::string& name, std::uint32_t* type, std::uint
 
 long SetValue(Key key, const std::string& name, std::uint32_t type, const std::uint8_t* data,
               std::uint32_t size) {
-  auto* values = headless::Values(key);
-  if (!values) return headless::kInvalidHandle;
-  (*values)[headless::KeyName(name)] = headless::RegValue{type, {data, data + size}};
+  const auto* handle = headless::Handle(key);
+  if (!handle) return headless::kInvalidHandle;
+  ++W().valueWrites[handle->name];
+  if ((handle->access & kSetValue) == 0) return headless::kAccessDenied;
+  W().keys[handle->name][headless::KeyName(name)] = headless::RegValue{type, {data, data + size}};
   return headless::kOk;
 }
 
 long DeleteValue(Key key, const std::string& name) {
-  auto* values = headless::Values(key);
-  if (!values) return headless::kInvalidHandle;
-  return values->erase(headless::KeyName(name)) ? headless::kOk : headless::kNotFound;
+  const auto* handle = headless::Handle(key);
+  if (!handle) return headless::kInvalidHandle;
+  ++W().valueWrites[handle->name];
+  if ((handle->access & kSetValue) == 0) return headless::kAccessDenied;
+  return W().keys[handle->name].erase(headless::KeyName(name)) ? headless::kOk
+                                                               : headless::kNotFound;
 }
 
 long CloseKey(Key key) {

@@ -100,9 +100,14 @@ class World {
   std::set<std::pair<Form*, std::uint32_t>> icons;
   bool shellAcceptsIcons = true;
 
-  // Registry: key paths and value names compare without letter case.
+  // Registry: key paths and value names compare without letter case. An open
+  // asking for any refused bit fails; a handle reads only with query access and
+  // sets or deletes values only with set-value access, as Windows checks them.
   std::map<std::string, std::map<std::string, RegValue>> keys;
-  std::map<std::string, std::uint32_t> refusedAccess;  // key path -> refused access bits
+  std::map<std::string, std::uint32_t> refusedAccess;  // key name -> refused access bits
+  // Key name -> the program's SetValue and DeleteValue calls on it, refused
+  // ones included (the helpers below are not counted).
+  std::map<std::string, int> valueWrites;
   void SetValue(const std::string& key, const std::string& name, std::uint32_t type,
                 std::vector<std::uint8_t> data);
   void SetDword(const std::string& key, const std::string& name, std::uint32_t value);

@@ -22,6 +22,7 @@ const char* const kFirstRunText =
     "You are running this program for the first time on this system. Use taskbar icon to access "
     "program properties and set it up.";
 const char* const kRunReadError = "Error reading AutoRun information from system registry.";
+const char* const kRunWriteError = "Error writing AutoRun information to system registry.";
 
 const char* const kSettingNames[kSettingCount] = {
     "FreeNowSize",  "FreeNowAt",      "SplashDelay",   "DisplayDelay", "SUCleanSize",
@@ -31,7 +32,7 @@ const char* const kSettingNames[kSettingCount] = {
 // Access bits: query, set value, create subkey, enumerate, notify, read control.
 constexpr std::uint32_t kAccessBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20000};
 constexpr std::uint32_t kQuery = 0x1;
-constexpr std::uint32_t kWriteAndQuery = 0x20006 | 0x1;
+constexpr std::uint32_t kWrite = 0x20006;
 
 // REG_NONE, SZ, EXPAND_SZ, BINARY, DWORD, DWORD_BIG_ENDIAN, MULTI_SZ, QWORD.
 constexpr std::uint32_t kTypes[] = {0, 1, 2, 3, 4, 5, 7, 11};
@@ -332,11 +333,13 @@ Result RunAndCheck(const Scenario& s) {
   result.outcome = settingsReadable ? Outcome::Loaded : Outcome::FirstRun;
   TSettings expected = settingsReadable ? ExpectedFields(s) : s.before;
 
-  // The Run entry: its bytes up to the first zero byte against the command.
+  // The Run entry: its bytes up to the first zero byte against the command. It
+  // is read with query access alone; write access is needed only to rewrite it.
   Registry after = before;
-  const bool runOpens = s.runKey && (s.runRefused & kWriteAndQuery) == 0;
+  const bool runReadable = s.runKey && (s.runRefused & kQuery) == 0;
+  const bool runWritable = runReadable && (s.runRefused & kWrite) == 0;
   const std::string command = "\"" + s.exePath + "\"";
-  if (!runOpens) {
+  if (!runReadable) {
     result.runOutcome = RunOutcome::Unreadable;
     expected.AutoRun = false;
   } else {
@@ -353,11 +356,22 @@ Result RunAndCheck(const Scenario& s) {
     } else if (text == command) {
       result.runOutcome = RunOutcome::Matched;
       expected.AutoRun = true;
-    } else {
+    } else if (runWritable) {
       result.runOutcome = RunOutcome::Rewritten;
       expected.AutoRun = true;
       after[hl::KeyName(kRunKey)][hl::KeyName(kEntryName)] = {kTypeSz, TextBytes(command, true)};
+    } else {
+      result.runOutcome = RunOutcome::Kept;
+      expected.AutoRun = true;
     }
+  }
+
+  // Loading writes nothing but a rewritten entry, and that once.
+  int writes = 0;
+  for (const auto& [key, count] : w.valueWrites) writes += count;
+  const int expectedWrites = result.runOutcome == RunOutcome::Rewritten ? 1 : 0;
+  if (writes != expectedWrites) {
+    failure << "values set or deleted: " << writes << ", expected " << expectedWrites << "\n";
   }
 
   if (w.openKeys != 0) failure << "keys left open: " << w.openKeys << "\n";
@@ -374,7 +388,10 @@ Result RunAndCheck(const Scenario& s) {
   std::vector<hl::BoxRecord> boxes;
   if (!settingsReadable)
     boxes.push_back({plat::BoxKind::Information, "Information", kFirstRunText});
-  if (!runOpens) boxes.push_back({plat::BoxKind::Error, "Error", kRunReadError});
+  if (!runReadable) boxes.push_back({plat::BoxKind::Error, "Error", kRunReadError});
+  if (result.runOutcome == RunOutcome::Kept) {
+    boxes.push_back({plat::BoxKind::Error, "Error", kRunWriteError});
+  }
   bool sameBoxes = boxes.size() == w.boxes.size();
   for (std::size_t i = 0; sameBoxes && i < boxes.size(); ++i) {
     sameBoxes = boxes[i].kind == w.boxes[i].kind && boxes[i].title == w.boxes[i].title &&

@@ -51,7 +51,8 @@ Scenario MakeScenario(ByteSource& source);
 
 // What the load did, for the driver's tally.
 enum class Outcome { FirstRun, Loaded };
-enum class RunOutcome { Unreadable, Off, Matched, Rewritten };
+// Kept: a stale entry that the Run key did not let the load rewrite.
+enum class RunOutcome { Unreadable, Off, Matched, Rewritten, Kept };
 struct Result {
   std::string failure;  // empty when every rule held
   Outcome outcome = Outcome::FirstRun;

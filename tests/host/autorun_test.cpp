@@ -1,9 +1,11 @@
 // The start-with-Windows entry in the machine-wide Run key: how start-up reads
-// (and repairs) it, what each save does with it, and that nothing else in the
-// Run key is ever touched.
+// (and repairs) it, what each save does with it, what a user who may read but
+// not write the Run key sees, and that nothing else in the Run key is touched.
 #include "settings/autorun.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/registry_os.h"
 #include "settings/store.h"
@@ -23,6 +25,10 @@ const char* const kExe = "C:\\Program Files\\Quorvane\\KOLB.exe";
 const char* const kCommand = "\"C:\\Program Files\\Quorvane\\KOLB.exe\"";
 const char* const kReadError = "Error reading AutoRun information from system registry.";
 const char* const kWriteError = "Error writing AutoRun information to system registry.";
+// A Run key that a limited user may read but not change.
+constexpr std::uint32_t kReadOnly = reg::kSetValue | reg::kCreateSubKey;
+
+using Entry = std::optional<std::pair<std::uint32_t, Bytes>>;
 
 class AutoRunTest : public ProgramTest {
  protected:
@@ -39,19 +45,24 @@ class AutoRunTest : public ProgramTest {
     world().SetDword(kRunKey, "Numbered", 7);
   }
   // The Run key as Prepare left it, with the program's entry as given.
-  static KeyContents RunKeyWith(const std::optional<std::pair<std::uint32_t, Bytes>>& entry) {
+  static KeyContents RunKeyWith(const Entry& entry) {
     KeyContents contents{{KeyName("Other Tool"), {reg::kTypeSz, Text("C:\\Tools\\other.exe /min")}},
                          {KeyName("Numbered"), {reg::kTypeDword, Dword(7)}}};
     if (entry) contents[KeyName(kEntry)] = *entry;
     return contents;
   }
   static std::pair<std::uint32_t, Bytes> Command() { return {reg::kTypeSz, Text(kCommand)}; }
+  static std::pair<std::uint32_t, Bytes> Stale() {
+    return {reg::kTypeSz, Text("\"C:\\Old Place\\KOLB.exe\"")};
+  }
+  // SetValue and DeleteValue calls on the Run key so far.
+  int RunKeyWrites() { return world().valueWrites[KeyName(kRunKey)]; }
 };
 
 TEST_F(AutoRunTest, StartUpReadsTheEntryAndRewritesAStaleOne) {
   struct Case {
     const char* what;
-    std::optional<std::pair<std::uint32_t, Bytes>> entry;
+    Entry entry;
     bool autoRun;
     bool rewritten;
   } cases[] = {
@@ -90,6 +101,7 @@ TEST_F(AutoRunTest, StartUpReadsTheEntryAndRewritesAStaleOne) {
     CheckAutoRun();
     EXPECT_EQ(Settings.AutoRun, c.autoRun);
     EXPECT_EQ(Contents(kRunKey), RunKeyWith(c.rewritten ? Command() : c.entry));
+    EXPECT_EQ(RunKeyWrites(), c.rewritten ? 1 : 0);
     EXPECT_TRUE(world().boxes.empty());
     EXPECT_EQ(world().openKeys, 0);
   }
@@ -110,8 +122,7 @@ TEST_F(AutoRunTest, UnreadableRunKeyAtStartUpTurnsAutoRunOffWithAnErrorBox) {
     bool firstRun;
   } cases[] = {
       {"refused for query", reg::kQueryValue, false},
-      {"refused for setting values", reg::kSetValue, false},
-      {"refused for creating subkeys", reg::kCreateSubKey, false},
+      {"refused for query and writing", reg::kQueryValue | reg::kWrite, false},
       {"missing", 0, false},
       {"refused, on the first run", reg::kQueryValue, true},
   };
@@ -147,67 +158,140 @@ TEST_F(AutoRunTest, UnreadableRunKeyAtStartUpTurnsAutoRunOffWithAnErrorBox) {
     } else {
       EXPECT_EQ(Contents(kRunKey), RunKeyWith({{reg::kTypeSz, Text("stale")}}));
     }
+    EXPECT_EQ(RunKeyWrites(), 0);
     EXPECT_EQ(world().openKeys, 0);
     Shutdown();
     booted_ = false;
   }
 }
 
-TEST_F(AutoRunTest, SaveWritesOrDeletesTheEntry) {
+// A user who may read the Run key but not change it. Start-up reads the entry
+// and writes nothing; only an entry that would have to change brings the
+// writing error, at start-up and again at the save on the way out.
+TEST_F(AutoRunTest, ReadOnlyRunKeyFromStartToExit) {
+  struct Case {
+    const char* what;
+    Entry entry;
+    bool autoRun;
+    const char* startBox;
+    const char* exitBox;
+  } cases[] = {
+      {"the command, set by an administrator", Command(), true, nullptr, nullptr},
+      {"a stale entry", Stale(), true, kWriteError, kWriteError},
+      {"no entry", std::nullopt, false, nullptr, nullptr},
+  };
+  // Any refused part of KEY_WRITE keeps the key from being opened for writing.
+  for (std::uint32_t refused : {kReadOnly, reg::kSetValue, reg::kCreateSubKey}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", refused access " + std::to_string(refused));
+      SetUp();
+      StoreDefaults();
+      world().exePath = kExe;
+      if (c.entry) world().SetValue(kRunKey, kEntry, c.entry->first, c.entry->second);
+      world().refusedAccess[KeyName(kRunKey)] = refused;
+      Settings.AutoRun = !c.autoRun;  // so that the outcome is set, not left over
+      bool formsExistAtTheBox = false;
+      world().boxAnswers.push_back([&](const plat::headless::BoxRecord&) {
+        formsExistAtTheBox = LBMainForm != nullptr || plat::App().MainForm() != nullptr;
+        return plat::BoxResult::Ok;
+      });
+      Boot();
+      EXPECT_EQ(Settings.AutoRun, c.autoRun);
+      std::vector<std::string> texts;
+      if (c.startBox) texts.push_back(c.startBox);
+      EXPECT_EQ(BoxTexts(), texts);
+      if (c.startBox) {
+        EXPECT_EQ(world().boxes[0].kind, BoxKind::Error);
+        EXPECT_EQ(world().boxes[0].title, "Error");
+        EXPECT_FALSE(formsExistAtTheBox) << "the box comes before any window";
+      }
+
+      Shutdown();
+      booted_ = false;
+      if (c.exitBox) texts.push_back(c.exitBox);
+      EXPECT_EQ(BoxTexts(), texts);
+      EXPECT_EQ(Contents(kRunKey), RunKeyWith(c.entry));
+      EXPECT_EQ(RunKeyWrites(), 0);
+      EXPECT_EQ(world().openKeys, 0);
+    }
+  }
+}
+
+// Each save makes the entry match AutoRun, and opens the Run key for writing
+// only when the entry has to change: an entry that is already right costs no
+// write, so a user who may only read the key sees no error for it. An entry
+// that cannot be read is written or deleted all the same.
+TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
+  constexpr std::uint32_t kNoRunKey = ~0u;
   struct Case {
     const char* what;
     bool autoRun;
-    std::optional<std::pair<std::uint32_t, Bytes>> before;
-    std::uint32_t refused;
-    bool runKeyMissing;
-    std::optional<std::pair<std::uint32_t, Bytes>> after;
+    Entry before;
+    std::uint32_t refused;  // kNoRunKey: the Run key is missing
+    Entry after;
     const char* box;
+    bool written;  // one SetValue or DeleteValue call on the Run key, else none
   } cases[] = {
-      {"off: the entry goes", false, Command(), 0, false, std::nullopt, nullptr},
-      {"off: a stale entry goes",
-       false,
-       {{reg::kTypeSz, Text("x")}},
-       0,
-       false,
-       std::nullopt,
-       nullptr},
-      {"off: no entry is no error", false, std::nullopt, 0, false, std::nullopt, nullptr},
-      {"off: refused write fails silently", false, Command(), reg::kSetValue, false, Command(),
-       nullptr},
-      {"off: deleting needs no query access", false, Command(), reg::kQueryValue, false,
-       std::nullopt, nullptr},
-      {"off: no Run key", false, std::nullopt, 0, true, std::nullopt, nullptr},
-      {"on: written", true, std::nullopt, 0, false, Command(), nullptr},
-      {"on: a stale entry is replaced",
+      {"on, the command", true, Command(), 0, Command(), nullptr, false},
+      {"on, a stale entry", true, Stale(), 0, Command(), nullptr, true},
+      {"on, no entry", true, std::nullopt, 0, Command(), nullptr, true},
+      {"on, read-only, the command", true, Command(), kReadOnly, Command(), nullptr, false},
+      {"on, read-only, a stale entry", true, Stale(), kReadOnly, Stale(), kWriteError, false},
+      {"on, read-only, no entry", true, std::nullopt, kReadOnly, std::nullopt, kWriteError, false},
+      {"off, the command", false, Command(), 0, std::nullopt, nullptr, true},
+      {"off, a stale entry", false, Stale(), 0, std::nullopt, nullptr, true},
+      {"off, no entry", false, std::nullopt, 0, std::nullopt, nullptr, false},
+      {"off, read-only, the command", false, Command(), kReadOnly, Command(), nullptr, false},
+      {"off, read-only, a stale entry", false, Stale(), kReadOnly, Stale(), nullptr, false},
+      {"off, read-only, no entry", false, std::nullopt, kReadOnly, std::nullopt, nullptr, false},
+
+      // The command in any other shape than REG_SZ with its zero byte is stored again.
+      {"on, the command as REG_EXPAND_SZ",
        true,
-       {{kTypeBinary, {1, 2}}},
+       {{kTypeExpandSz, Text(kCommand)}},
        0,
-       false,
        Command(),
-       nullptr},
-      {"on: written again", true, Command(), 0, false, Command(), nullptr},
-      {"on: writing needs no query access", true, std::nullopt, reg::kQueryValue, false, Command(),
-       nullptr},
-      {"on: refused write", true, std::nullopt, reg::kSetValue, false, std::nullopt, kWriteError},
-      {"on: refused create-subkey",
+       nullptr,
+       true},
+      {"on, the command without its zero byte",
        true,
-       {{reg::kTypeSz, Text("x")}},
-       reg::kCreateSubKey,
-       false,
-       {{reg::kTypeSz, Text("x")}},
-       kWriteError},
-      {"on: no Run key", true, std::nullopt, 0, true, std::nullopt, kWriteError},
+       {{kTypeBinary, Text(kCommand, false)}},
+       0,
+       Command(),
+       nullptr,
+       true},
+      {"on, binary data", true, {{kTypeBinary, {1, 2}}}, 0, Command(), nullptr, true},
+      {"off, an empty entry", false, {{reg::kTypeSz, Text("")}}, 0, std::nullopt, nullptr, true},
+      {"off, an entry of no bytes", false, {{reg::kTypeSz, {}}}, 0, std::nullopt, nullptr, true},
+
+      {"on, refused create-subkey, a stale entry", true, Stale(), reg::kCreateSubKey, Stale(),
+       kWriteError, false},
+      {"off, refused set-value, the command", false, Command(), reg::kSetValue, Command(), nullptr,
+       false},
+      {"on, refused query, no entry", true, std::nullopt, reg::kQueryValue, Command(), nullptr,
+       true},
+      {"on, refused query, the command", true, Command(), reg::kQueryValue, Command(), nullptr,
+       true},
+      {"on, refused query and writing, the command", true, Command(), reg::kQueryValue | kReadOnly,
+       Command(), kWriteError, false},
+      {"off, refused query, the command", false, Command(), reg::kQueryValue, std::nullopt, nullptr,
+       true},
+      {"on, no Run key", true, std::nullopt, kNoRunKey, std::nullopt, kWriteError, false},
+      {"off, no Run key", false, std::nullopt, kNoRunKey, std::nullopt, nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Prepare();
     if (c.before) world().SetValue(kRunKey, kEntry, c.before->first, c.before->second);
-    if (c.runKeyMissing) world().keys.erase(KeyName(kRunKey));
-    if (c.refused != 0) world().refusedAccess[KeyName(kRunKey)] = c.refused;
+    if (c.refused == kNoRunKey) {
+      world().keys.erase(KeyName(kRunKey));
+    } else if (c.refused != 0) {
+      world().refusedAccess[KeyName(kRunKey)] = c.refused;
+    }
     Settings.AutoRun = c.autoRun;
     ApplyAutoRun();
     EXPECT_EQ(Settings.AutoRun, c.autoRun);
-    if (c.runKeyMissing) {
+    if (c.refused == kNoRunKey) {
       EXPECT_FALSE(world().HasKey(kRunKey)) << "the Run key is never created";
     } else {
       EXPECT_EQ(Contents(kRunKey), RunKeyWith(c.after));
@@ -220,8 +304,39 @@ TEST_F(AutoRunTest, SaveWritesOrDeletesTheEntry) {
     } else {
       EXPECT_TRUE(world().boxes.empty());
     }
+    EXPECT_EQ(RunKeyWrites(), c.written ? 1 : 0);
     EXPECT_EQ(world().openKeys, 0);
   }
+}
+
+// The registry model the read-only cases rest on: an open asking for a refused
+// bit fails while query access alone opens, and a handle may only do what it
+// was opened for, as on Windows.
+TEST_F(AutoRunTest, RegistryModelOfAReadOnlyRunKey) {
+  world().SetString(kRunKey, kEntry, kCommand);
+  world().refusedAccess[KeyName(kRunKey)] = kReadOnly;
+  reg::Key key = 0;
+  EXPECT_NE(reg::OpenKey(reg::Root::LocalMachine, kRunKey, reg::kWrite, &key), 0);
+  EXPECT_NE(reg::OpenKey(reg::Root::LocalMachine, kRunKey, reg::kSetValue, &key), 0);
+  EXPECT_NE(reg::CreateKey(reg::Root::LocalMachine, kRunKey, reg::kWrite, &key), 0);
+  EXPECT_EQ(world().openKeys, 0);
+
+  ASSERT_EQ(reg::OpenKey(reg::Root::LocalMachine, kRunKey, reg::kQueryValue, &key), 0);
+  std::uint32_t size = 0;
+  EXPECT_EQ(reg::QueryValue(key, kEntry, nullptr, nullptr, &size), 0);
+  EXPECT_EQ(size, Text(kCommand).size());
+  const std::uint8_t data[] = {'x', 0};
+  EXPECT_NE(reg::SetValue(key, kEntry, reg::kTypeSz, data, sizeof data), 0);
+  EXPECT_NE(reg::DeleteValue(key, kEntry), 0);
+  EXPECT_EQ(RunKeyWrites(), 2) << "refused calls are counted too";
+  reg::CloseKey(key);
+
+  world().refusedAccess.clear();
+  ASSERT_EQ(reg::OpenKey(reg::Root::LocalMachine, kRunKey, reg::kWrite, &key), 0);
+  EXPECT_NE(reg::QueryValue(key, kEntry, nullptr, nullptr, &size), 0) << "no query access";
+  reg::CloseKey(key);
+  EXPECT_EQ(Contents(kRunKey), RunKeyWith(Command()));
+  EXPECT_EQ(world().openKeys, 0);
 }
 
 TEST_F(AutoRunTest, OtherRunEntriesSurviveStartUpSavesAndShutdown) {
