@@ -40,16 +40,57 @@ def read_palette(data, offset, count):
             for i in range(count)]
 
 
+BI_RGB, BI_RLE8 = 0, 1
+
+
+def decode_rle8(data, offset, width, height):
+    """Indices of BI_RLE8 pixels, top row first; None where the codes skip a pixel.
+    Returns them with the offset after the end-of-bitmap code."""
+    rows = [[None] * width for _ in range(height)]
+    x, y = 0, height - 1  # the codes start at the bottom row
+    at = offset
+    while True:
+        count, value = data[at], data[at + 1]
+        at += 2
+        if count:
+            assert x + count <= width, f"run past the end of row {y}"
+            rows[y][x:x + count] = [value] * count
+            x += count
+        elif value == 0:  # end of row
+            x, y = 0, y - 1
+        elif value == 1:  # end of bitmap
+            return rows, at
+        elif value == 2:  # skip right and up
+            x, y = x + data[at], y - data[at + 1]
+            at += 2
+        else:  # `value` literal indices, padded to a 16-bit word
+            assert x + value <= width, f"literal past the end of row {y}"
+            rows[y][x:x + value] = data[at:at + value]
+            x += value
+            at += value + value % 2
+        assert y >= 0, "codes past the top row"
+
+
 def read_bmp(data):
+    """Width, height, bits per pixel and the pixels' colours of a .bmp file; the header
+    fields biCompression, biSizeImage and biClrUsed as a dict."""
     magic, size, _, _, pixels_at = struct.unpack_from("<2sIHHI", data)
     assert magic == b"BM" and size == len(data)
     header = struct.unpack_from("<IiiHHIIiiII", data, 14)
-    _, width, height, _, bpp, compression, _, _, _, used, _ = header
-    assert compression == 0 and height > 0
+    _, width, height, _, bpp, compression, image_size, _, _, used, _ = header
+    assert height > 0
     palette = read_palette(data, 54, used or 1 << bpp)
-    rows, end = unpack_rows(data, pixels_at, width, height, bpp)
-    assert end == len(data)
-    return width, height, bpp, [[palette[i] for i in row] for row in rows]
+    assert pixels_at == 54 + 4 * len(palette)
+    if compression == BI_RLE8:
+        assert bpp == 8
+        rows, end = decode_rle8(data, pixels_at, width, height)
+        assert all(i is not None for row in rows for i in row), "pixels left undrawn"
+    else:
+        assert compression == BI_RGB
+        rows, end = unpack_rows(data, pixels_at, width, height, bpp)
+    assert end == len(data) and image_size == end - pixels_at
+    fields = {"compression": compression, "image_size": image_size, "colours_used": used}
+    return width, height, bpp, [[palette[i] for i in row] for row in rows], fields
 
 
 def read_ico(data):
@@ -107,7 +148,7 @@ class ProgramPictures(unittest.TestCase):
         }
         for name, (width, height, bpp) in expected.items():
             with self.subTest(name):
-                w, h, depth, pixels = read_bmp(self.load(name))
+                w, h, depth, pixels, _ = read_bmp(self.load(name))
                 self.assertEqual((w, h, depth), (width, height, bpp))
                 if name.endswith("glyph.bmp"):
                     # Speed buttons take the bottom-left pixel as the see-through colour;
@@ -146,7 +187,7 @@ class Formats(unittest.TestCase):
 
     def test_scene_bitmap_reads_back(self):
         scene = "size 5 3\nrect 0 0 5 3 #102030\nrect 1 1 3 1 #ff8000\nrect 4 2 1 1 white\n"
-        w, h, bpp, pixels = read_bmp(self.build({"pictures.txt": "s.bmp bitmap8 s.scene\n",
+        w, h, bpp, pixels, _ = read_bmp(self.build({"pictures.txt": "s.bmp bitmap8 s.scene\n",
                                                 "s.scene": scene}))
         a, b, c = (0x10, 0x20, 0x30), (0xFF, 0x80, 0x00), (255, 255, 255)
         self.assertEqual((w, h, bpp), (5, 3, 8))
@@ -157,7 +198,7 @@ class Formats(unittest.TestCase):
         rows = rows[:5] + ["....kkk.yy......"] + rows[6:]
         drawing = ". = transparent\nk = black\ny = yellow\n" + "\n".join(rows) + "\n"
         files = {"pictures.txt": "g.bmp glyph g.px\n", "g.px": drawing}
-        _, _, _, pixels = read_bmp(self.build(files))
+        _, _, _, pixels, _ = read_bmp(self.build(files))
         grey, white = (0x80, 0x80, 0x80), (255, 255, 255)
         self.assertEqual(pixels[5][16 + 4:16 + 10], [grey, grey, grey, OLIVE, OLIVE, OLIVE])
         self.assertEqual(pixels[6][16 + 4:16 + 10], [OLIVE, white, white, white, OLIVE, OLIVE])
