@@ -12,14 +12,35 @@ Kinds:
     glyph    a 16-colour speed-button bitmap: the drawing (normal state) with a greyed,
              embossed copy (disabled state) to its right; transparent pixels take the
              colour of the bottom-left pixel, which the button treats as see-through
-    bitmap8  a 256-colour bitmap composed by a scene file
+    bitmap8  a 256-colour bitmap composed by a scene file, written run-length encoded
+             (BI_RLE8) with a palette of only the colours it uses
 
 A drawing (.px) is text: legend lines "c = colour  [note]" give each character a colour
 (a #rrggbb value, a name of the standard 16 colours, or "transparent"); every other line
 is a row of pixels, one character each. Lines starting with "#" are comments.
 
-A scene (.scene) paints a bitmap with one command a line; see art/splash.scene.
-The font for scene text is art/font.txt.
+A scene (.scene) paints a bitmap with one command a line, later ones over earlier ones.
+Colours as in drawings; X and Y may be "center"; AREA is X,Y,W,H (the whole picture when
+left out); shapes have their corners on the lines between pixels.
+
+    size W H                               the bitmap's size; comes first
+    gradient TOP BOTTOM [steps=N] [area=AREA]
+                                           vertical blend from TOP to BOTTOM in N bands
+    rect X Y W H COLOUR [repeat=N step=DX,DY]
+                                           a filled rectangle, or N of them DX,DY apart
+    frame LIGHT DARK [width=N] [area=AREA]  a raised edge (swap the colours: sunken)
+    line X1 Y1 X2 Y2 COLOUR [width=N]      from pixel to pixel, both included
+    polygon COLOUR X,Y X,Y X,Y ...         filled
+    disc CX CY R COLOUR                    a filled circle
+    picture FILE.px X Y [scale=N]          a drawing, each pixel N x N; transparent shows through
+    text X Y "TEXT" [options]              text in art/font.txt; Y is the top of a capital
+        font=FILE       another font (see art/font-title.txt)
+        scale=N         each font pixel N x N; with smooth (N = 2, 3 or 4) diagonal
+                        edges are rounded instead of stepped
+        bold            strokes one pixel wider
+        colour=C        the ink (white); bottom=C blends it down to C at the baseline
+        shadow=C        a copy below and to the right; outline=C a rim all round
+        align=right     X is where the text ends
 
 Uses the Python standard library only. Output is byte-for-byte reproducible.
 """
@@ -334,15 +355,31 @@ def build_glyph(art_dir, sources):
 # --- Scenes ------------------------------------------------------------------------------
 
 
+class Font:
+    """Glyphs as rows of "X" (ink) and "." (none), all `cap + below` rows high: `cap` rows
+    from the top of a capital to the baseline, `below` rows under it."""
+
+    def __init__(self, glyphs, cap, below):
+        self.glyphs = glyphs
+        self.cap = cap
+        self.rows = cap + below
+
+
 def read_font(path):
-    """Glyphs of 7 rows (capital height) or 9 (with two rows below the baseline)."""
+    """A font file: an optional "rows CAP BELOW" line (7 and 2 when absent), then glyphs,
+    each a "char C" line and its rows. A glyph of CAP rows gets BELOW empty rows added."""
     glyphs = {}
     current = None
+    cap, below = 7, 2
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             text = line.strip()
             where = f"{path}:{number}"
             if not text or text.startswith("#"):
+                continue
+            m = re.fullmatch(r"rows (\d+) (\d+)", text)
+            if m and not glyphs:
+                cap, below = int(m.group(1)), int(m.group(2))
                 continue
             if text.startswith("char "):
                 name = text[5:]
@@ -360,26 +397,22 @@ def read_font(path):
                 raise ArtError(f"{where}: row width differs within '{current}'")
             rows.append(text)
     for char, rows in glyphs.items():
-        if len(rows) == 7:
-            rows += ["." * len(rows[0])] * 2
-        if len(rows) != 9:
-            raise ArtError(f"{path}: '{char}' has {len(rows)} rows, not 7 or 9")
-    return glyphs
-
-
-CAP_ROWS = 7  # font rows from the top of a capital to the baseline
-FONT_ROWS = 9
+        if len(rows) == cap:
+            rows += ["." * len(rows[0])] * below
+        if len(rows) != cap + below:
+            raise ArtError(f"{path}: '{char}' has {len(rows)} rows, not {cap} or {cap + below}")
+    return Font(glyphs, cap, below)
 
 
 def text_mask(font, text, bold):
     """The ink of a line of text at one pixel per font pixel, as rows of booleans; bold
     thickens every stroke by one pixel to the right."""
     extra = 1 if bold else 0
-    width = sum(len(font[c][0]) + extra for c in text) + len(text) - 1
-    mask = [[False] * width for _ in range(FONT_ROWS)]
+    width = sum(len(font.glyphs[c][0]) + extra for c in text) + len(text) - 1
+    mask = [[False] * width for _ in range(font.rows)]
     x = 0
     for c in text:
-        rows = font[c]
+        rows = font.glyphs[c]
         for gy, row in enumerate(rows):
             for gx, ink in enumerate(row):
                 if ink == "X":
@@ -631,20 +664,23 @@ def paint_picture(scene, args, where):
 
 def paint_text(scene, args, where):
     args, opts = split_options(
-        args, where, {"scale", "colour", "bottom", "shadow", "outline", "bold", "smooth", "font"})
+        args, where,
+        {"scale", "colour", "bottom", "shadow", "outline", "bold", "smooth", "font", "align"})
     font = scene.font(opts.get("font", "font.txt"))
     text = args[2]
-    missing = sorted({c for c in text if c not in font})
+    missing = sorted({c for c in text if c not in font.glyphs})
     if missing:
         raise ArtError(f"{where}: the font has no {''.join(missing)!r}")
     scale = int(opts.get("scale", 1))
     mask = scale_mask(text_mask(font, text, "bold" in opts), scale, "smooth" in opts)
     picture = scene.picture
     x = position(args[0], len(mask[0]), picture.width, where)
-    y = position(args[1], CAP_ROWS * scale, picture.height, where)
+    if opts.get("align") == "right":  # x is where the text ends
+        x -= len(mask[0])
+    y = position(args[1], font.cap * scale, picture.height, where)
     top = parse_colour(opts.get("colour", "white"), where)
     bottom = parse_colour(opts.get("bottom", opts.get("colour", "white")), where)
-    cap = CAP_ROWS * scale - 1
+    cap = font.cap * scale - 1
 
     def colour_of_row(row):
         return blend(top, bottom, min(row, cap) / max(1, cap))
