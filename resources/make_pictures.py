@@ -707,10 +707,9 @@ PAINTERS = {
 }
 
 
-def build_scene(art_dir, sources):
-    if len(sources) != 1:
-        raise ArtError("a scene bitmap has one scene file")
-    path = os.path.join(art_dir, sources[0])
+def render_scene(art_dir, source):
+    """The picture that a scene file paints."""
+    path = os.path.join(art_dir, source)
     scene = None
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -734,11 +733,18 @@ def build_scene(art_dir, sources):
                 raise ArtError(f"{where}: malformed '{command}' line ({error})") from None
     if scene is None:
         raise ArtError(f"{path}: empty scene")
-    palette = scene.picture.colours()
+    return scene.picture
+
+
+def build_scene(art_dir, sources):
+    if len(sources) != 1:
+        raise ArtError("a scene bitmap has one scene file")
+    picture = render_scene(art_dir, sources[0])
+    palette = picture.colours()
     if len(palette) > 256:
-        raise ArtError(f"{path}: {len(palette)} colours; a 256-colour bitmap holds 256 "
+        raise ArtError(f"{sources[0]}: {len(palette)} colours; a 256-colour bitmap holds 256 "
                        "(use fewer gradient steps)")
-    return bitmap_file(scene.picture, 8, palette, BI_RLE8)
+    return bitmap_file(picture, 8, palette, BI_RLE8)
 
 
 BUILDERS = {"icon": build_icon, "glyph": build_glyph, "bitmap8": build_scene}
