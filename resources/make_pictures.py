@@ -198,7 +198,7 @@ def pack_rows(indices, width, height, bits_per_pixel):
 BI_RGB = 0
 BI_RLE8 = 1
 RLE_LONGEST = 255  # pixels in one run or one literal stretch: a count is a byte
-RLE_SHORTEST_LITERAL = 3  # counts 0 to 2 after a 0 byte are the escapes below
+RLE_SHORTEST_LITERAL = 3  # after a 0 byte, 0 to 2 mean end of row, end of bitmap, skip
 
 
 def info_header(width, height, bits_per_pixel, image_size, colours_used, compression=BI_RGB):
