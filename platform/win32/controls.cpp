@@ -2,6 +2,7 @@
 // bevels, buttons, edit boxes, up-down controls and pictures.
 #include "platform/application.h"
 #include "platform/peers.h"
+#include "platform/win32/gdi.h"
 #include "platform/win32/win32_internal.h"
 
 // After windows.h, which the header above includes.
@@ -102,14 +103,12 @@ class LabelWindow : public ControlWindow {
   SIZE TextSize() const {
     // An empty label keeps the height of a line.
     const std::string text = label_.Text().empty() ? std::string(" ") : label_.Text();
-    HDC dc = GetDC(hwnd());
-    HGDIOBJ previous =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd(), WM_GETFONT, 0, 0)));
+    WindowDC dc(hwnd());
+    SelectedObject font(dc.get(),
+                        reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd(), WM_GETFONT, 0, 0)));
     RECT box{0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), -1, &box,
+    DrawTextA(dc.get(), text.c_str(), -1, &box,
               DT_CALCRECT | DT_EXPANDTABS | (UsesAccessKey() ? 0 : DT_NOPREFIX));
-    SelectObject(dc, previous);
-    ReleaseDC(hwnd(), dc);
     return SIZE{box.right - box.left, box.bottom - box.top};
   }
 
@@ -256,21 +255,20 @@ class UpDownWindow : public ControlWindow {
 
 class ImageWindow : public ControlWindow {
  public:
-  explicit ImageWindow(Image& image) : ControlWindow(image) {
-    bitmap_ = LoadBitmapA(Instance(), image.Resource().c_str());
+  explicit ImageWindow(Image& image)
+      : ControlWindow(image), bitmap_(LoadBitmapA(Instance(), image.Resource().c_str())) {
     Create("STATIC", SS_BITMAP, 0, "");
     if (bitmap_) {
-      SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_));
+      SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.get()));
     }
   }
   ~ImageWindow() override {
-    if (!bitmap_) return;
-    SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, 0);
-    DeleteObject(bitmap_);
+    // The static lets go of the picture before it is deleted.
+    if (bitmap_) SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, 0);
   }
 
  private:
-  HBITMAP bitmap_ = nullptr;
+  GdiObject<HBITMAP> bitmap_;
 };
 
 }  // namespace
@@ -284,10 +282,8 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   if (frame && msg == WM_PAINT) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd, &paint);
-    frame->Paint(dc);
-    EndPaint(hwnd, &paint);
+    PaintDC dc(hwnd);
+    frame->Paint(dc.get());
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);

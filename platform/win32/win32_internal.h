@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/application.h"
@@ -72,7 +73,36 @@ Colour BackgroundBehind(const Control& control);
 HFONT AcquireFont(const Font& font);
 void ReleaseFont(HFONT font);
 
+// One user's share of a shared font, given back when replaced or destroyed.
+class SharedFont {
+ public:
+  SharedFont() = default;
+  explicit SharedFont(const Font& font) : handle_(AcquireFont(font)) {}
+  ~SharedFont() { ReleaseFont(handle_); }
+  SharedFont(SharedFont&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  SharedFont& operator=(SharedFont&& other) noexcept {
+    if (this != &other) {
+      ReleaseFont(handle_);
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  SharedFont(const SharedFont&) = delete;
+  SharedFont& operator=(const SharedFont&) = delete;
+  HFONT get() const { return handle_; }
+
+ private:
+  HFONT handle_ = nullptr;
+};
+
 // ---- Peers ----
+
+// Control identifiers count up from here. Enter and Esc reach a window as the
+// commands IDOK (1) and IDCANCEL (2), and a message box's buttons use the
+// identifiers up to IDCONTINUE (11): no control may have one of those, or the
+// dialog keys would press it. Counting up, the identifiers never reach 0xFFFF,
+// the one of statics that take no part (a message box's text).
+constexpr int kFirstControlId = 100;
 
 class FormWindow;
 
@@ -131,7 +161,7 @@ class ControlWindow : public ControlPeer {
   Control& control_;
   FormWindow* form_;
   HWND hwnd_ = nullptr;
-  HFONT font_ = nullptr;
+  SharedFont font_;
   WNDPROC original_ = nullptr;
 };
 
