@@ -12,8 +12,6 @@ namespace plat::win32 {
 
 namespace {
 
-constexpr DWORD kStaticTypeMask = 0x1F;  // SS_TYPEMASK
-
 std::string WindowText(HWND hwnd) {
   std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
   text.resize(
@@ -42,7 +40,7 @@ class LabelWindow : public ControlWindow {
 
   void Refresh() override {
     const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_STYLE));
-    const DWORD wanted = (style & ~(kStaticTypeMask | SS_NOPREFIX)) | Style();
+    const DWORD wanted = (style & ~(SS_TYPEMASK | SS_NOPREFIX)) | Style();
     if (wanted != style) {
       SetWindowLongA(hwnd(), GWL_STYLE, static_cast<LONG>(wanted));
       InvalidateRect(hwnd(), nullptr, TRUE);
@@ -70,13 +68,13 @@ class LabelWindow : public ControlWindow {
   }
 
   void Command(int code) override {
-    if (code == STN_CLICKED && label_.OnClick) App().Dispatch(label_.OnClick);
+    if (code == STN_CLICKED) label_.Click();
   }
 
   HCURSOR Cursor() const override {
     if (!label_.HandCursor) return nullptr;
     // The hand is missing before Windows 98 and 2000: the arrow then.
-    HCURSOR hand = LoadCursorA(nullptr, MAKEINTRESOURCEA(32649));
+    HCURSOR hand = LoadCursorA(nullptr, IDC_HAND);
     return hand ? hand : LoadCursorA(nullptr, IDC_ARROW);
   }
 
@@ -176,7 +174,7 @@ class ButtonWindow : public ControlWindow {
   bool Focusable() const override { return true; }
 
   void Refresh() override {
-    const DWORD type = static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_STYLE)) & 0x0F;
+    const DWORD type = static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_STYLE)) & BS_TYPEMASK;
     const DWORD wanted = button_.IsDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     if (type != wanted) SendMessageA(hwnd(), BM_SETSTYLE, wanted, TRUE);
     Place();

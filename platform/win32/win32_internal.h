@@ -198,17 +198,29 @@ class FormWindow : public FormPeer {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
  private:
+  // One handler per message, from a switch in Handle.
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
-  bool OnCommand(WPARAM wParam, LPARAM lParam);
-  bool OnContextMenu(WPARAM wParam, LPARAM lParam);
+  LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnClose();
+  LRESULT OnEraseBkgnd(HDC dc);
+  LRESULT OnPaint();
+  LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnNotify(WPARAM wParam, LPARAM lParam);
+  LRESULT OnCtlColor(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnDrawItem(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
+  LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+  LRESULT OnActivate(WPARAM wParam);
+  LRESULT OnGetDefId();
+  LRESULT OnNextDlgCtl(WPARAM wParam, LPARAM lParam);
+  LRESULT OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
   void ApplyLayout();
   void Centre();
   void RestoreFocus();
   void Focus(HWND control);
-  ControlWindow* DefaultButton() const;
-  ControlWindow* CancelButton() const;
-  // The first button whose flag (default, cancel) is set.
-  ControlWindow* ButtonWith(bool Button::*role) const;
+  // The form's control that has the keyboard focus, if any.
+  Control* FocusedControl() const;
   DWORD Style() const;
   DWORD ExStyle() const;
 
@@ -218,7 +230,7 @@ class FormWindow : public FormPeer {
   HWND lastContent_ = nullptr;
   HWND savedFocus_ = nullptr;
   int appliedBorder_ = -1;
-  int nextId_ = 100;
+  int nextId_ = kFirstControlId;
 };
 
 }  // namespace plat::win32
