@@ -9,8 +9,11 @@ namespace plat {
 enum class BoxKind { Confirm, Information, Warning, Error };
 enum class BoxResult { Ok, Yes, No };
 
-// The box's title is its kind's standard title ("Confirm", "Information",
-// "Warning", "Error"). Confirm has Yes and No; the others have OK.
+// The standard title of each kind: "Confirm", "Information", "Warning", "Error".
+const char* BoxTitle(BoxKind kind);
+
+// The box is titled with its kind's standard title. Confirm has Yes and No;
+// the others have OK.
 BoxResult ShowBox(BoxKind kind, const std::string& text);
 
 // The application-wide error box: error icon, one OK, titled with `title`.

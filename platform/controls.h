@@ -87,6 +87,7 @@ class Label : public Control {
   bool WordWrap = false;
   bool HandCursor = false;
   Event OnClick;
+  void Click();  // as if the user clicked it
 
  private:
   Align align_;

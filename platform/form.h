@@ -73,6 +73,22 @@ class Form : public Control {
   // True when a menu item took the key (and ran its handler).
   bool HandleShortcut(Shortcut shortcut);
 
+  // The dialog keys. Enter presses the push button that has the focus, or the
+  // default button when no push button has it; Esc presses the cancel button.
+  // The first button with the flag counts. `focused` is the control with the
+  // keyboard focus, null when none of the form's has it.
+  Button* DefaultButton();
+  Button* CancelButton();
+  Button* EnterButton(Control* focused);
+  // True when there was a button for the key (it is pressed if enabled).
+  bool PressEnter(Control* focused);
+  bool PressEscape();
+
+  // The user asked for the context menu over `over` (null: the form itself)
+  // at the screen point `at`. An edit box keeps its own menu of editing
+  // commands. True when the form's menu opened.
+  bool ContextMenuRequest(Control* over, Point at);
+
   FormPeer* Peer() const;
 
   // Events, in the toolkit's order.

@@ -46,6 +46,7 @@ enum class MouseButton { Left, Right };
 
 // A shortcut is a virtual-key code plus modifier bits, as menus store them.
 using Shortcut = std::uint16_t;
+constexpr Shortcut kShortcutKeyMask = 0x00FF;  // the virtual-key code
 constexpr Shortcut kShiftFlag = 0x2000;
 constexpr Shortcut kCtrlFlag = 0x4000;
 constexpr Shortcut kAltFlag = 0x8000;

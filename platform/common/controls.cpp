@@ -75,6 +75,13 @@ Label::Label(Control& parent, Bounds bounds, const std::string& caption, Align a
   CreatePeer();
 }
 
+void Label::Click() {
+  if (!Enabled()) return;
+  App().Dispatch([&] {
+    if (OnClick) OnClick();
+  });
+}
+
 Panel::Panel(Control& parent, Bounds bounds, Bevels bevels, Colour colour)
     : Control(ControlKind::Panel, &parent, bounds), bevels_(bevels), colour_(colour) {
   CreatePeer();

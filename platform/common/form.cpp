@@ -99,6 +99,55 @@ bool Form::HandleShortcut(Shortcut shortcut) {
   return false;
 }
 
+namespace {
+
+// The first button, depth first in creation order, whose flag is set.
+Button* FindButton(Control& parent, bool Button::*role) {
+  for (Control* child : parent.Children()) {
+    if (child->Kind() == ControlKind::Button && static_cast<Button*>(child)->*role) {
+      return static_cast<Button*>(child);
+    }
+    if (Button* inside = FindButton(*child, role)) return inside;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Button* Form::DefaultButton() {
+  return FindButton(*this, &Button::IsDefault);
+}
+
+Button* Form::CancelButton() {
+  return FindButton(*this, &Button::IsCancel);
+}
+
+Button* Form::EnterButton(Control* focused) {
+  if (focused && focused->Kind() == ControlKind::Button) return static_cast<Button*>(focused);
+  return DefaultButton();
+}
+
+bool Form::PressEnter(Control* focused) {
+  Button* button = EnterButton(focused);
+  if (!button) return false;
+  button->Click();
+  return true;
+}
+
+bool Form::PressEscape() {
+  Button* button = CancelButton();
+  if (!button) return false;
+  button->Click();
+  return true;
+}
+
+bool Form::ContextMenuRequest(Control* over, Point at) {
+  if (!ContextMenu) return false;
+  if (over && over->Kind() == ControlKind::Edit) return false;
+  ContextMenu->Popup(at);
+  return true;
+}
+
 void Form::Painted() {
   App().Dispatch([&] { FormPaint(); });
 }

@@ -45,7 +45,7 @@ std::string ShortcutText(Shortcut shortcut) {
   if (shortcut & kShiftFlag) text += "Shift+";
   if (shortcut & kCtrlFlag) text += "Ctrl+";
   if (shortcut & kAltFlag) text += "Alt+";
-  unsigned key = shortcut & 0xFF;
+  unsigned key = shortcut & kShortcutKeyMask;
   if (key >= key::F1 && key < key::F1 + 24) {
     text += "F" + std::to_string(key - key::F1 + 1);
   } else if (key == key::Escape) {

@@ -243,8 +243,7 @@ void ReleaseBlock(Block& block) {
 }
 
 BoxResult ShowBox(BoxKind kind, const std::string& text) {
-  static const char* const kTitles[] = {"Confirm", "Information", "Warning", "Error"};
-  headless::BoxRecord record{kind, kTitles[static_cast<int>(kind)], text};
+  headless::BoxRecord record{kind, BoxTitle(kind), text};
   W().boxes.push_back(record);
   if (W().boxAnswers.empty()) return kind == BoxKind::Confirm ? BoxResult::No : BoxResult::Ok;
   auto answer = std::move(W().boxAnswers.front());

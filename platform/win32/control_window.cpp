@@ -30,7 +30,6 @@ ControlWindow::~ControlWindow() {
     DestroyWindow(hwnd_);
   }
   form_->Forget(*this);
-  ReleaseFont(font_);
 }
 
 ControlWindow* ControlWindow::From(HWND hwnd) {
@@ -80,11 +79,11 @@ void ControlWindow::Place() {
 
 void ControlWindow::ApplyFont() {
   if (!hwnd_) return;
-  // The new font first: a font both use stays alive.
-  HFONT previous = font_;
-  font_ = AcquireFont(control_.GetFont());
-  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-  ReleaseFont(previous);
+  // The old font goes only once the window uses the new one (a font both
+  // use stays alive).
+  SharedFont next(control_.GetFont());
+  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
+  font_ = std::move(next);
 }
 
 void ControlWindow::Changed(Property what) {

@@ -2,6 +2,7 @@
 // bevels, buttons, edit boxes, up-down controls and pictures.
 #include "platform/application.h"
 #include "platform/peers.h"
+#include "platform/win32/gdi.h"
 #include "platform/win32/win32_internal.h"
 
 // After windows.h, which the header above includes.
@@ -10,8 +11,6 @@
 namespace plat::win32 {
 
 namespace {
-
-constexpr DWORD kStaticTypeMask = 0x1F;  // SS_TYPEMASK
 
 std::string WindowText(HWND hwnd) {
   std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
@@ -41,7 +40,7 @@ class LabelWindow : public ControlWindow {
 
   void Refresh() override {
     const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_STYLE));
-    const DWORD wanted = (style & ~(kStaticTypeMask | SS_NOPREFIX)) | Style();
+    const DWORD wanted = (style & ~(SS_TYPEMASK | SS_NOPREFIX)) | Style();
     if (wanted != style) {
       SetWindowLongA(hwnd(), GWL_STYLE, static_cast<LONG>(wanted));
       InvalidateRect(hwnd(), nullptr, TRUE);
@@ -69,13 +68,13 @@ class LabelWindow : public ControlWindow {
   }
 
   void Command(int code) override {
-    if (code == STN_CLICKED && label_.OnClick) App().Dispatch(label_.OnClick);
+    if (code == STN_CLICKED) label_.Click();
   }
 
   HCURSOR Cursor() const override {
     if (!label_.HandCursor) return nullptr;
     // The hand is missing before Windows 98 and 2000: the arrow then.
-    HCURSOR hand = LoadCursorA(nullptr, MAKEINTRESOURCEA(32649));
+    HCURSOR hand = LoadCursorA(nullptr, IDC_HAND);
     return hand ? hand : LoadCursorA(nullptr, IDC_ARROW);
   }
 
@@ -102,14 +101,12 @@ class LabelWindow : public ControlWindow {
   SIZE TextSize() const {
     // An empty label keeps the height of a line.
     const std::string text = label_.Text().empty() ? std::string(" ") : label_.Text();
-    HDC dc = GetDC(hwnd());
-    HGDIOBJ previous =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd(), WM_GETFONT, 0, 0)));
+    WindowDC dc(hwnd());
+    SelectedObject font(dc.get(),
+                        reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd(), WM_GETFONT, 0, 0)));
     RECT box{0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), -1, &box,
+    DrawTextA(dc.get(), text.c_str(), -1, &box,
               DT_CALCRECT | DT_EXPANDTABS | (UsesAccessKey() ? 0 : DT_NOPREFIX));
-    SelectObject(dc, previous);
-    ReleaseDC(hwnd(), dc);
     return SIZE{box.right - box.left, box.bottom - box.top};
   }
 
@@ -177,7 +174,7 @@ class ButtonWindow : public ControlWindow {
   bool Focusable() const override { return true; }
 
   void Refresh() override {
-    const DWORD type = static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_STYLE)) & 0x0F;
+    const DWORD type = static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_STYLE)) & BS_TYPEMASK;
     const DWORD wanted = button_.IsDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     if (type != wanted) SendMessageA(hwnd(), BM_SETSTYLE, wanted, TRUE);
     Place();
@@ -256,21 +253,20 @@ class UpDownWindow : public ControlWindow {
 
 class ImageWindow : public ControlWindow {
  public:
-  explicit ImageWindow(Image& image) : ControlWindow(image) {
-    bitmap_ = LoadBitmapA(Instance(), image.Resource().c_str());
+  explicit ImageWindow(Image& image)
+      : ControlWindow(image), bitmap_(LoadBitmapA(Instance(), image.Resource().c_str())) {
     Create("STATIC", SS_BITMAP, 0, "");
     if (bitmap_) {
-      SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_));
+      SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.get()));
     }
   }
   ~ImageWindow() override {
-    if (!bitmap_) return;
-    SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, 0);
-    DeleteObject(bitmap_);
+    // The static lets go of the picture before it is deleted.
+    if (bitmap_) SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, 0);
   }
 
  private:
-  HBITMAP bitmap_ = nullptr;
+  GdiObject<HBITMAP> bitmap_;
 };
 
 }  // namespace
@@ -284,10 +280,8 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   if (frame && msg == WM_PAINT) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd, &paint);
-    frame->Paint(dc);
-    EndPaint(hwnd, &paint);
+    PaintDC dc(hwnd);
+    frame->Paint(dc.get());
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);

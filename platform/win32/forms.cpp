@@ -4,7 +4,11 @@
 #include "platform/application.h"
 #include "platform/menu.h"
 #include "platform/peers.h"
+#include "platform/win32/gdi.h"
 #include "platform/win32/win32_internal.h"
+
+// After windows.h, which the headers above include.
+#include <windowsx.h>
 
 namespace plat::win32 {
 
@@ -15,12 +19,8 @@ std::vector<FormWindow*>& Registry() {
   return forms;
 }
 
-int SignedLow(LPARAM value) {
-  return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(value)));
-}
-int SignedHigh(LPARAM value) {
-  return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(value)));
-}
+// WM_CONTEXTMENU's position when the menu key or Shift+F10 asked for it.
+constexpr LPARAM kContextMenuFromKeyboard = -1;
 
 }  // namespace
 
@@ -210,22 +210,10 @@ void FormWindow::Stack(ControlWindow& control) {
   if (!control.IsContainer()) lastContent_ = control.hwnd();
 }
 
-ControlWindow* FormWindow::ButtonWith(bool Button::*role) const {
-  for (ControlWindow* control : controls_) {
-    if (control->control().Kind() == ControlKind::Button &&
-        static_cast<Button&>(control->control()).*role) {
-      return control;
-    }
-  }
-  return nullptr;
-}
-
-ControlWindow* FormWindow::DefaultButton() const {
-  return ButtonWith(&Button::IsDefault);
-}
-
-ControlWindow* FormWindow::CancelButton() const {
-  return ButtonWith(&Button::IsCancel);
+Control* FormWindow::FocusedControl() const {
+  ControlWindow* focused = ControlWindow::From(GetFocus());
+  if (!focused || &focused->control().OwnerForm() != &form_) return nullptr;
+  return &focused->control();
 }
 
 void FormWindow::RestoreFocus() {
@@ -255,41 +243,6 @@ void FormWindow::Focus(HWND control) {
   }
 }
 
-bool FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const int code = HIWORD(wParam);
-  if (lParam) {
-    ControlWindow* control = ControlWindow::From(reinterpret_cast<HWND>(lParam));
-    if (!control) return false;
-    control->Command(code);
-    return true;
-  }
-  // Enter and Esc as the dialog keys send them: the default or cancel button.
-  ControlWindow* button = nullptr;
-  if (LOWORD(wParam) == IDOK) button = DefaultButton();
-  if (LOWORD(wParam) == IDCANCEL) button = CancelButton();
-  if (!button) return false;
-  button->Command(BN_CLICKED);
-  return true;
-}
-
-bool FormWindow::OnContextMenu(WPARAM wParam, LPARAM lParam) {
-  PopupMenu* menu = form_.ContextMenu;
-  if (!menu) return false;
-  ControlWindow* target = ControlWindow::From(reinterpret_cast<HWND>(wParam));
-  if (target && target->control().Kind() == ControlKind::Edit) return false;
-  Point at;
-  if (lParam == -1) {
-    // From the keyboard: where the mouse is.
-    POINT cursor;
-    GetCursorPos(&cursor);
-    at = Point{cursor.x, cursor.y};
-  } else {
-    at = Point{SignedLow(lParam), SignedHigh(lParam)};
-  }
-  menu->Popup(at);
-  return true;
-}
-
 LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
@@ -303,123 +256,180 @@ LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
   return result;
 }
 
-// Note: several handlers below may end with this form destroyed (a close
-// request, a button's handler). Nothing touches `this` after them.
+// Several handlers may end with this form destroyed (a close request, a
+// button's handler): nothing touches `this` after them.
 LRESULT FormWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  HWND hwnd = hwnd_;
   switch (msg) {
     case WM_CLOSE:
-      form_.CloseRequest();
-      return 0;
-
-    case WM_ERASEBKGND: {
-      RECT client;
-      GetClientRect(hwnd_, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, BrushFor(form_.Background()));
-      return 1;
-    }
-
-    case WM_PAINT: {
-      // Validate first: the paint handler updates this window again, which
-      // would re-enter WM_PAINT without end while the region is still invalid.
-      PAINTSTRUCT paint;
-      BeginPaint(hwnd_, &paint);
-      EndPaint(hwnd_, &paint);
-      form_.Painted();
-      return 0;
-    }
-
+      return OnClose();
+    case WM_ERASEBKGND:
+      return OnEraseBkgnd(reinterpret_cast<HDC>(wParam));
+    case WM_PAINT:
+      return OnPaint();
     case WM_COMMAND:
-      if (OnCommand(wParam, lParam)) return 0;
-      break;
-
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (ControlWindow* control = ControlWindow::From(header->hwndFrom)) {
-        return control->Notify(*header);
-      }
-      break;
-    }
-
+      return OnCommand(wParam, lParam);
+    case WM_NOTIFY:
+      return OnNotify(wParam, lParam);
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
-      if (ControlWindow* control = ControlWindow::From(reinterpret_cast<HWND>(lParam))) {
-        if (HBRUSH brush = control->PrepareDC(msg, reinterpret_cast<HDC>(wParam))) {
-          return reinterpret_cast<LRESULT>(brush);
-        }
-      }
-      break;
-
-    case WM_DRAWITEM: {
-      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      ControlWindow* control = ControlWindow::From(item->hwndItem);
-      if (control && control->Draw(*item)) return TRUE;
-      break;
-    }
-
+      return OnCtlColor(msg, wParam, lParam);
+    case WM_DRAWITEM:
+      return OnDrawItem(wParam, lParam);
     case WM_SETCURSOR:
-      if (BusyCursor()) {
-        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-        return TRUE;
-      }
-      if (ControlWindow* control = ControlWindow::From(reinterpret_cast<HWND>(wParam))) {
-        if (HCURSOR cursor = control->Cursor()) {
-          SetCursor(cursor);
-          return TRUE;
-        }
-      }
-      break;
-
+      return OnSetCursor(wParam, lParam);
     case WM_CONTEXTMENU:
-      if (OnContextMenu(wParam, lParam)) return 0;
-      break;
-
+      return OnContextMenu(wParam, lParam);
     case WM_ACTIVATE:
-      // Keep the focused control across deactivation, as dialogs do.
-      // Speed buttons take the focus only for the length of a click.
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        ControlWindow* control = ControlWindow::From(focus);
-        if (focus && IsChild(hwnd_, focus) && control && control->Focusable()) savedFocus_ = focus;
-      } else if (!HIWORD(wParam)) {
-        // A hidden form can be activated (the tray menu makes its owner the
-        // foreground window): it then keeps the keys itself, so that Enter or
-        // Space cannot press one of its hidden buttons.
-        if (IsWindowVisible(hwnd_)) {
-          RestoreFocus();
-        } else {
-          SetFocus(hwnd_);
-        }
-      }
-      return 0;
-
-    case DM_GETDEFID: {
-      // Enter presses the focused push button, else the default one.
-      ControlWindow* focused = ControlWindow::From(GetFocus());
-      ControlWindow* button =
-          focused && focused->control().Kind() == ControlKind::Button ? focused : DefaultButton();
-      if (!button) return 0;
-      return MAKELRESULT(GetDlgCtrlID(button->hwnd()), DC_HASDEFID);
-    }
-
-    case WM_NEXTDLGCTL: {
-      // The dialog keys move the focus with this message (access keys of
-      // labels, for one); a plain window must carry it out itself.
-      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                   : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
-      if (target) Focus(target);
-      return 0;
-    }
-
+      return OnActivate(wParam);
+    case DM_GETDEFID:
+      return OnGetDefId();
+    case WM_NEXTDLGCTL:
+      return OnNextDlgCtl(wParam, lParam);
     case WM_ENDSESSION:
       return 0;  // the utility window runs the shutdown
+    default:
+      return OnOtherMessage(msg, wParam, lParam);
+  }
+}
 
-    default: {
-      if (RouteNotifyIconMessage(hwnd, msg, wParam, lParam)) return 0;
-      break;
+LRESULT FormWindow::Default(UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(hwnd_, msg, wParam, lParam);
+}
+
+LRESULT FormWindow::OnClose() {
+  form_.CloseRequest();
+  return 0;
+}
+
+LRESULT FormWindow::OnEraseBkgnd(HDC dc) {
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  FillRect(dc, &client, BrushFor(form_.Background()));
+  return 1;
+}
+
+LRESULT FormWindow::OnPaint() {
+  // Validate first: the paint handler updates this window again, which would
+  // re-enter WM_PAINT without end while the region is still invalid.
+  { PaintDC validate(hwnd_); }
+  form_.Painted();
+  return 0;
+}
+
+LRESULT FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (lParam) {
+    ControlWindow* control = ControlWindow::From(reinterpret_cast<HWND>(lParam));
+    if (!control) return Default(WM_COMMAND, wParam, lParam);
+    control->Command(HIWORD(wParam));
+    return 0;
+  }
+  // Enter and Esc, as the dialog keys send them when no button answered.
+  bool pressed = false;
+  if (LOWORD(wParam) == IDOK) {
+    pressed = form_.PressEnter(FocusedControl());
+  } else if (LOWORD(wParam) == IDCANCEL) {
+    pressed = form_.PressEscape();
+  }
+  return pressed ? 0 : Default(WM_COMMAND, wParam, lParam);
+}
+
+LRESULT FormWindow::OnNotify(WPARAM wParam, LPARAM lParam) {
+  const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+  if (ControlWindow* control = ControlWindow::From(header.hwndFrom)) {
+    return control->Notify(header);
+  }
+  return Default(WM_NOTIFY, wParam, lParam);
+}
+
+LRESULT FormWindow::OnCtlColor(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (ControlWindow* control = ControlWindow::From(reinterpret_cast<HWND>(lParam))) {
+    if (HBRUSH brush = control->PrepareDC(msg, reinterpret_cast<HDC>(wParam))) {
+      return reinterpret_cast<LRESULT>(brush);
     }
   }
+  return Default(msg, wParam, lParam);
+}
+
+LRESULT FormWindow::OnDrawItem(WPARAM wParam, LPARAM lParam) {
+  const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+  ControlWindow* control = ControlWindow::From(item.hwndItem);
+  if (control && control->Draw(item)) return TRUE;
+  return Default(WM_DRAWITEM, wParam, lParam);
+}
+
+LRESULT FormWindow::OnSetCursor(WPARAM wParam, LPARAM lParam) {
+  if (BusyCursor()) {
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    return TRUE;
+  }
+  if (ControlWindow* control = ControlWindow::From(reinterpret_cast<HWND>(wParam))) {
+    if (HCURSOR cursor = control->Cursor()) {
+      SetCursor(cursor);
+      return TRUE;
+    }
+  }
+  return Default(WM_SETCURSOR, wParam, lParam);
+}
+
+LRESULT FormWindow::OnContextMenu(WPARAM wParam, LPARAM lParam) {
+  ControlWindow* target = ControlWindow::From(reinterpret_cast<HWND>(wParam));
+  Point at;
+  if (lParam == kContextMenuFromKeyboard) {
+    // From the keyboard: where the mouse is.
+    POINT cursor;
+    GetCursorPos(&cursor);
+    at = Point{cursor.x, cursor.y};
+  } else {
+    at = Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  }
+  const HWND hwnd = hwnd_;
+  if (form_.ContextMenuRequest(target ? &target->control() : nullptr, at)) return 0;
+  return DefWindowProcA(hwnd, WM_CONTEXTMENU, wParam, lParam);
+}
+
+LRESULT FormWindow::OnActivate(WPARAM wParam) {
+  // Keep the focused control across deactivation, as dialogs do.
+  // Speed buttons take the focus only for the length of a click.
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    ControlWindow* control = ControlWindow::From(focus);
+    if (focus && IsChild(hwnd_, focus) && control && control->Focusable()) savedFocus_ = focus;
+  } else if (!HIWORD(wParam)) {
+    // A hidden form can be activated (the tray menu makes its owner the
+    // foreground window): it then keeps the keys itself, so that Enter or
+    // Space cannot press one of its hidden buttons.
+    if (IsWindowVisible(hwnd_)) {
+      RestoreFocus();
+    } else {
+      SetFocus(hwnd_);
+    }
+  }
+  return 0;
+}
+
+LRESULT FormWindow::OnGetDefId() {
+  // The dialog keys ask which button Enter presses.
+  Button* button = form_.EnterButton(FocusedControl());
+  auto* window = button ? static_cast<ControlWindow*>(button->Peer()) : nullptr;
+  if (!window) return 0;
+  return MAKELRESULT(GetDlgCtrlID(window->hwnd()), DC_HASDEFID);
+}
+
+LRESULT FormWindow::OnNextDlgCtl(WPARAM wParam, LPARAM lParam) {
+  // The dialog keys move the focus with this message (access keys of labels,
+  // for one); a plain window must carry it out itself.
+  HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                               : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0);
+  if (target) Focus(target);
+  return 0;
+}
+
+LRESULT FormWindow::OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The notification icons of this form hear the shell here. Their handlers
+  // may destroy the form: nothing touches `this` afterwards.
+  const HWND hwnd = hwnd_;
+  if (RouteNotifyIconMessage(hwnd, msg, wParam, lParam)) return 0;
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 

@@ -2,44 +2,39 @@
 #include <map>
 #include <string>
 
+#include "platform/win32/gdi.h"
 #include "platform/win32/win32_internal.h"
 
 namespace plat::win32 {
 
 namespace {
 
+constexpr Colour kSystemIndexMask = 0xFF;  // a system colour's COLOR_* index
+constexpr Colour kRgbMask = 0x00FFFFFF;
+
 bool IsSystemColour(Colour colour) {
   return (colour & kSystemColourFlag) == kSystemColourFlag;
 }
 int SystemIndex(Colour colour) {
-  return static_cast<int>(colour & 0xFF);
+  return static_cast<int>(colour & kSystemIndexMask);
 }
 
 // Brushes of plain colours, made once and kept until the program ends.
-class BrushCache {
- public:
-  ~BrushCache() {
-    for (auto& entry : brushes_) DeleteObject(entry.second);
-  }
-  HBRUSH Get(COLORREF colour) {
-    auto found = brushes_.find(colour);
-    if (found != brushes_.end()) return found->second;
-    HBRUSH brush = CreateSolidBrush(colour);
-    brushes_[colour] = brush;
-    return brush;
-  }
+HBRUSH CachedBrush(COLORREF colour) {
+  static std::map<COLORREF, GdiObject<HBRUSH>> brushes;
+  GdiObject<HBRUSH>& brush = brushes[colour];
+  if (!brush) brush.reset(CreateSolidBrush(colour));
+  return brush.get();
+}
 
- private:
-  std::map<COLORREF, HBRUSH> brushes_;
+// Fonts in use, by description, with the number of controls using each.
+struct FontEntry {
+  GdiObject<HFONT> handle;  // a stock font when none could be made: deleting it does nothing
+  int users = 0;
 };
 
-struct SharedFont {
-  HFONT handle;
-  int users;
-};
-
-std::map<std::string, SharedFont>& Fonts() {
-  static std::map<std::string, SharedFont> fonts;
+std::map<std::string, FontEntry>& Fonts() {
+  static std::map<std::string, FontEntry> fonts;
   return fonts;
 }
 
@@ -52,14 +47,13 @@ std::string FontKey(const Font& font) {
 
 COLORREF ToColorRef(Colour colour) {
   if (IsSystemColour(colour)) return GetSysColor(SystemIndex(colour));
-  return static_cast<COLORREF>(colour & 0x00FFFFFF);
+  return static_cast<COLORREF>(colour & kRgbMask);
 }
 
 HBRUSH BrushFor(Colour colour) {
   // System colour brushes belong to the system and follow colour scheme changes.
   if (IsSystemColour(colour)) return GetSysColorBrush(SystemIndex(colour));
-  static BrushCache cache;
-  return cache.Get(ToColorRef(colour));
+  return CachedBrush(ToColorRef(colour));
 }
 
 Colour BackgroundBehind(const Control& control) {
@@ -75,7 +69,7 @@ HFONT AcquireFont(const Font& font) {
   auto found = Fonts().find(key);
   if (found != Fonts().end()) {
     ++found->second.users;
-    return found->second.handle;
+    return found->second.handle.get();
   }
   // A negative height asks for the character height, without the internal leading.
   HFONT handle = CreateFontA(-font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
@@ -83,18 +77,17 @@ HFONT AcquireFont(const Font& font) {
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
   if (!handle) handle = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  Fonts()[key] = SharedFont{handle, 1};
+  FontEntry& entry = Fonts()[key];
+  entry.handle.reset(handle);
+  entry.users = 1;
   return handle;
 }
 
 void ReleaseFont(HFONT font) {
   if (!font) return;
   for (auto it = Fonts().begin(); it != Fonts().end(); ++it) {
-    if (it->second.handle != font) continue;
-    if (--it->second.users == 0) {
-      DeleteObject(font);  // stock objects ignore this
-      Fonts().erase(it);
-    }
+    if (it->second.handle.get() != font) continue;
+    if (--it->second.users == 0) Fonts().erase(it);
     return;
   }
 }

@@ -17,6 +17,13 @@ namespace {
 const char kUtilityClass[] = "QuorvaneApp";
 bool busy = false;
 
+// The utility window's place: one pixel, far off every screen.
+constexpr int kOffScreen = -32000;
+// WM_SYSCOMMAND: the low four bits of the command are the system's own.
+constexpr WPARAM kSysCommandMask = 0xFFF0;
+// A key message's lParam: bit 29, the context code, is set while Alt is held.
+constexpr LPARAM kAltHeldBit = static_cast<LPARAM>(KF_ALTDOWN) << 16;
+
 LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_TIMER:
@@ -43,7 +50,9 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_SYSCOMMAND:
       // The program's windows are never minimised or maximised.
-      if ((wParam & 0xFFF0) == SC_MINIMIZE || (wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
+      if ((wParam & kSysCommandMask) == SC_MINIMIZE || (wParam & kSysCommandMask) == SC_MAXIMIZE) {
+        return 0;
+      }
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_CLOSE:
       // Closing the application as a whole (the taskbar button's Close)
@@ -58,10 +67,10 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 Shortcut ShortcutOf(const MSG& msg) {
-  auto shortcut = static_cast<Shortcut>(msg.wParam & 0xFF);
+  auto shortcut = static_cast<Shortcut>(msg.wParam & kShortcutKeyMask);
   if (GetKeyState(VK_CONTROL) < 0) shortcut |= kCtrlFlag;
   if (GetKeyState(VK_SHIFT) < 0) shortcut |= kShiftFlag;
-  if (GetKeyState(VK_MENU) < 0 || (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29)))) {
+  if (GetKeyState(VK_MENU) < 0 || (msg.message == WM_SYSKEYDOWN && (msg.lParam & kAltHeldBit))) {
     shortcut |= kAltFlag;
   }
   return shortcut;
@@ -102,8 +111,8 @@ HWND UtilityWindow() {
     // (a window of no size at all takes Wine seconds to show). The caption
     // bar and system menu give that button its Close command.
     window = CreateWindowExA(0, kUtilityClass, App().Title().c_str(),
-                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS, -32000, -32000,
-                             1, 1, nullptr, nullptr, Instance(), nullptr);
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS, kOffScreen,
+                             kOffScreen, 1, 1, nullptr, nullptr, Instance(), nullptr);
   }
   return window;
 }

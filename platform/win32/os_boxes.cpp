@@ -6,23 +6,19 @@ namespace plat {
 
 namespace {
 
-struct BoxStyle {
-  const char* title;
-  UINT flags;
-};
-
-BoxStyle StyleOf(BoxKind kind) {
+// The buttons and icon of each kind; the titles are the toolkit's.
+UINT StyleOf(BoxKind kind) {
   switch (kind) {
     case BoxKind::Confirm:
-      return {"Confirm", MB_YESNO | MB_ICONQUESTION};
+      return MB_YESNO | MB_ICONQUESTION;
     case BoxKind::Information:
-      return {"Information", MB_OK | MB_ICONINFORMATION};
+      return MB_OK | MB_ICONINFORMATION;
     case BoxKind::Warning:
-      return {"Warning", MB_OK | MB_ICONWARNING};
+      return MB_OK | MB_ICONWARNING;
     case BoxKind::Error:
       break;
   }
-  return {"Error", MB_OK | MB_ICONERROR};
+  return MB_OK | MB_ICONERROR;
 }
 
 // A tray program often has no foreground window of its own; MB_SETFOREGROUND
@@ -39,8 +35,7 @@ int RunBox(const char* title, const std::string& text, UINT flags) {
 }  // namespace
 
 BoxResult ShowBox(BoxKind kind, const std::string& text) {
-  const BoxStyle style = StyleOf(kind);
-  const int answer = RunBox(style.title, text, style.flags);
+  const int answer = RunBox(BoxTitle(kind), text, StyleOf(kind));
   if (kind != BoxKind::Confirm) return BoxResult::Ok;
   // Only an explicit Yes confirms; a box closed any other way (or one that
   // could not be shown) answers No.

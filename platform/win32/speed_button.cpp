@@ -2,6 +2,7 @@
 // left of its caption, raised while the mouse is over it, sunken while pressed.
 #include <algorithm>
 
+#include "platform/win32/gdi.h"
 #include "platform/win32/win32_internal.h"
 
 namespace plat::win32 {
@@ -23,8 +24,6 @@ class SpeedButtonWindow : public ControlWindow {
   }
   ~SpeedButtonWindow() override {
     if (hovering_) KillTimer(hwnd(), kHoverTimer);
-    if (glyph_) DeleteObject(glyph_);
-    if (mask_) DeleteObject(mask_);
   }
 
   void Changed(Property what) override {
@@ -95,53 +94,44 @@ class SpeedButtonWindow : public ControlWindow {
   // Its bottom-left pixel has the colour that is transparent.
   void LoadGlyph() {
     if (button_.Glyph().empty()) return;
-    glyph_ = LoadBitmapA(Instance(), button_.Glyph().c_str());
+    glyph_.reset(LoadBitmapA(Instance(), button_.Glyph().c_str()));
     if (!glyph_) return;
     BITMAP info{};
-    GetObjectA(glyph_, sizeof info, &info);
+    GetObjectA(glyph_.get(), sizeof info, &info);
     glyphSize_ = info.bmHeight;
     glyphCount_ = std::max(1, static_cast<int>(info.bmWidth / std::max(1L, info.bmHeight)));
 
     // The mask has 1 where the picture shows the transparent colour.
-    HDC screen = GetDC(nullptr);
-    HDC picture = CreateCompatibleDC(screen);
-    HDC mask = CreateCompatibleDC(screen);
-    mask_ = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
-    HGDIOBJ oldPicture = SelectObject(picture, glyph_);
-    HGDIOBJ oldMask = SelectObject(mask, mask_);
-    SetBkColor(picture, GetPixel(picture, 0, info.bmHeight - 1));
-    BitBlt(mask, 0, 0, info.bmWidth, info.bmHeight, picture, 0, 0, SRCCOPY);
-    SelectObject(mask, oldMask);
-    SelectObject(picture, oldPicture);
-    DeleteDC(mask);
-    DeleteDC(picture);
-    ReleaseDC(nullptr, screen);
+    mask_.reset(CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr));
+    WindowDC screen(nullptr);
+    MemoryDC picture(screen.get());
+    MemoryDC mask(screen.get());
+    SelectedObject pictureIn(picture.get(), glyph_.get());
+    SelectedObject maskIn(mask.get(), mask_.get());
+    SetBkColor(picture.get(), GetPixel(picture.get(), 0, info.bmHeight - 1));
+    BitBlt(mask.get(), 0, 0, info.bmWidth, info.bmHeight, picture.get(), 0, 0, SRCCOPY);
   }
 
   void DrawGlyph(HDC dc, int x, int y, bool enabled) const {
     const int source = (!enabled && glyphCount_ > 1 ? 1 : 0) * glyphSize_;
-    HDC picture = CreateCompatibleDC(dc);
-    HDC mask = CreateCompatibleDC(dc);
-    HGDIOBJ oldPicture = SelectObject(picture, glyph_);
-    HGDIOBJ oldMask = SelectObject(mask, mask_);
+    MemoryDC picture(dc);
+    MemoryDC mask(dc);
+    SelectedObject pictureIn(picture.get(), glyph_.get());
+    SelectedObject maskIn(mask.get(), mask_.get());
     // dest = ((dest ^ picture) & mask) ^ picture: the picture where the mask
     // is 0, the background where it is 1. Mask bits become the DC's colours.
     const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
     const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
-    BitBlt(dc, x, y, glyphSize_, glyphSize_, picture, source, 0, SRCINVERT);
-    BitBlt(dc, x, y, glyphSize_, glyphSize_, mask, source, 0, SRCAND);
-    BitBlt(dc, x, y, glyphSize_, glyphSize_, picture, source, 0, SRCINVERT);
+    BitBlt(dc, x, y, glyphSize_, glyphSize_, picture.get(), source, 0, SRCINVERT);
+    BitBlt(dc, x, y, glyphSize_, glyphSize_, mask.get(), source, 0, SRCAND);
+    BitBlt(dc, x, y, glyphSize_, glyphSize_, picture.get(), source, 0, SRCINVERT);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
-    SelectObject(mask, oldMask);
-    SelectObject(picture, oldPicture);
-    DeleteDC(mask);
-    DeleteDC(picture);
   }
 
   SpeedButton& button_;
-  HBITMAP glyph_ = nullptr;
-  HBITMAP mask_ = nullptr;
+  GdiObject<HBITMAP> glyph_;
+  GdiObject<HBITMAP> mask_;
   int glyphSize_ = 0;
   int glyphCount_ = 0;
   bool hovering_ = false;
@@ -151,9 +141,10 @@ bool SpeedButtonWindow::Draw(const DRAWITEMSTRUCT& item) {
   const int width = item.rcItem.right - item.rcItem.left;
   const int height = item.rcItem.bottom - item.rcItem.top;
   // Drawn off screen first, so that hovering does not flicker.
-  HDC dc = CreateCompatibleDC(item.hDC);
-  HBITMAP canvas = CreateCompatibleBitmap(item.hDC, width, height);
-  HGDIOBJ oldCanvas = SelectObject(dc, canvas);
+  GdiObject<HBITMAP> canvas(CreateCompatibleBitmap(item.hDC, width, height));
+  MemoryDC offScreen(item.hDC);
+  HDC dc = offScreen.get();
+  SelectedObject canvasIn(dc, canvas.get());
 
   RECT box{0, 0, width, height};
   FillRect(dc, &box, BrushFor(BackgroundBehind(control())));
@@ -166,8 +157,7 @@ bool SpeedButtonWindow::Draw(const DRAWITEMSTRUCT& item) {
   }
   const int shift = pressed ? 1 : 0;
 
-  HGDIOBJ oldFont =
-      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd(), WM_GETFONT, 0, 0)));
+  SelectedObject font(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd(), WM_GETFONT, 0, 0)));
   const std::string& caption = button_.Text();
   RECT text{0, 0, 0, 0};
   if (!caption.empty()) DrawTextA(dc, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
@@ -195,12 +185,8 @@ bool SpeedButtonWindow::Draw(const DRAWITEMSTRUCT& item) {
       DrawTextA(dc, caption.c_str(), -1, &at, DT_SINGLELINE);
     }
   }
-  SelectObject(dc, oldFont);
 
   BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, width, height, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, oldCanvas);
-  DeleteObject(canvas);
-  DeleteDC(dc);
   return true;
 }
 

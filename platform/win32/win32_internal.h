@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/application.h"
@@ -75,7 +76,36 @@ Colour BackgroundBehind(const Control& control);
 HFONT AcquireFont(const Font& font);
 void ReleaseFont(HFONT font);
 
+// One user's share of a shared font, given back when replaced or destroyed.
+class SharedFont {
+ public:
+  SharedFont() = default;
+  explicit SharedFont(const Font& font) : handle_(AcquireFont(font)) {}
+  ~SharedFont() { ReleaseFont(handle_); }
+  SharedFont(SharedFont&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  SharedFont& operator=(SharedFont&& other) noexcept {
+    if (this != &other) {
+      ReleaseFont(handle_);
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  SharedFont(const SharedFont&) = delete;
+  SharedFont& operator=(const SharedFont&) = delete;
+  HFONT get() const { return handle_; }
+
+ private:
+  HFONT handle_ = nullptr;
+};
+
 // ---- Peers ----
+
+// Control identifiers count up from here. Enter and Esc reach a window as the
+// commands IDOK (1) and IDCANCEL (2), and a message box's buttons use the
+// identifiers up to IDCONTINUE (11): no control may have one of those, or the
+// dialog keys would press it. Counting up, the identifiers never reach 0xFFFF,
+// the one of statics that take no part (a message box's text).
+constexpr int kFirstControlId = 100;
 
 class FormWindow;
 
@@ -134,7 +164,7 @@ class ControlWindow : public ControlPeer {
   Control& control_;
   FormWindow* form_;
   HWND hwnd_ = nullptr;
-  HFONT font_ = nullptr;
+  SharedFont font_;
   WNDPROC original_ = nullptr;
 };
 
@@ -171,17 +201,29 @@ class FormWindow : public FormPeer {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
  private:
+  // One handler per message, from a switch in Handle.
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
-  bool OnCommand(WPARAM wParam, LPARAM lParam);
-  bool OnContextMenu(WPARAM wParam, LPARAM lParam);
+  LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnClose();
+  LRESULT OnEraseBkgnd(HDC dc);
+  LRESULT OnPaint();
+  LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnNotify(WPARAM wParam, LPARAM lParam);
+  LRESULT OnCtlColor(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnDrawItem(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
+  LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+  LRESULT OnActivate(WPARAM wParam);
+  LRESULT OnGetDefId();
+  LRESULT OnNextDlgCtl(WPARAM wParam, LPARAM lParam);
+  LRESULT OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
   void ApplyLayout();
   void Centre();
   void RestoreFocus();
   void Focus(HWND control);
-  ControlWindow* DefaultButton() const;
-  ControlWindow* CancelButton() const;
-  // The first button whose flag (default, cancel) is set.
-  ControlWindow* ButtonWith(bool Button::*role) const;
+  // The form's control that has the keyboard focus, if any.
+  Control* FocusedControl() const;
   DWORD Style() const;
   DWORD ExStyle() const;
 
@@ -191,7 +233,7 @@ class FormWindow : public FormPeer {
   HWND lastContent_ = nullptr;
   HWND savedFocus_ = nullptr;
   int appliedBorder_ = -1;
-  int nextId_ = 100;
+  int nextId_ = kFirstControlId;
 };
 
 }  // namespace plat::win32

@@ -1,0 +1,119 @@
+#include "ui/options_form.h"
+
+#include "platform/application.h"
+#include "settings/settings.h"
+#include "ui/dialogs.h"
+#include "ui/main_form.h"
+
+bool OptionsOpen = false;
+TOptionsForm* OptionsForm = nullptr;
+
+const plat::Font TOptionsForm::kFormFont{"MS Sans Serif", 10, false, false,
+                                         plat::kWindowTextColour};
+
+namespace {
+
+// A spin control shows the low 16 bits of a setting: every range lies within
+// 0 to 30000, so no value inside a range is altered.
+int Low16(std::int32_t value) {
+  return static_cast<std::int16_t>(value & 0xFFFF);
+}
+
+}  // namespace
+
+TOptionsForm::TOptionsForm()
+    : plat::Form(286, 268, "Options", plat::FrameStyle::FixedDialog, kFormFont) {
+  BitBtn1.Glyph = res::kOkGlyph;
+  BitBtn1.IsDefault = true;
+  BitBtn1.OnClick = [this] { BitBtn1Click(); };
+  BitBtn2.Glyph = res::kCancelGlyph;
+  BitBtn2.IsCancel = true;
+  // "Check every" comes before the threshold, although it stands below it.
+  AutoCleanGB.SetTabOrder({&AutoCleanCB, &Edit5, &Edit6, &Edit7, &Edit8, &ErrorRG});
+  Edit2.OnChange = [this] { Edit2Change(); };
+  Edit5.OnChange = [this] { Edit5Change(); };
+  Edit8.OnChange = [this] { Edit8Change(); };
+}
+
+void TOptionsForm::FormCreate() {
+  OptionsOpen = true;
+  PageControl1.SetActivePage(StartupTS);
+  const TSettings& s = Settings;
+  AutoRunCB.SetChecked(s.AutoRun);
+  SplashUD.SetPosition(Low16(s.SplashDelay));
+  SUSizeUD.SetPosition(Low16(s.SUCleanSize));
+  SUAtUD.SetPosition(Low16(s.SUCleanRetries));
+  SUDelayUD.SetPosition(Low16(s.SUCleanDelay));
+  AutoCleanCB.SetChecked(s.AutoCleaning);
+  ACSizeUD.SetPosition(Low16(s.AutoCleanSize));
+  ACAtUD.SetPosition(Low16(s.AutoCleanRetries));
+  ACDelayUD.SetPosition(Low16(s.AutoCleanDelay));
+  ACMinUD.SetPosition(Low16(s.AutoCleanMax));
+  ErrorRG.SetItemIndex(s.AutoError);
+  DisplayUD.SetPosition(Low16(s.DisplayDelay));
+  // The ceiling may have changed the colours that the design texts left.
+  plat::App().Dispatch([this] { Edit2Change(); });
+  plat::App().Dispatch([this] { WarnAboveCeiling(Edit5, plat::StrToInt(Edit5.Text())); });
+  plat::App().Dispatch([this] { WarnAboveCeiling(Edit8, plat::StrToInt(Edit8.Text())); });
+}
+
+plat::CloseAction TOptionsForm::FormClose(plat::CloseAction) {
+  OptionsOpen = false;
+  return plat::CloseAction::Free;
+}
+
+void TOptionsForm::BitBtn1Click() {
+  TSettings& s = Settings;
+  s.AutoRun = AutoRunCB.Checked();
+  s.SplashDelay = SplashUD.Position();
+  s.SUCleanSize = static_cast<std::uint16_t>(SUSizeUD.Position());
+  s.SUCleanRetries = SUAtUD.Position();
+  s.SUCleanDelay = SUDelayUD.Position();
+  s.AutoCleanSize = static_cast<std::uint16_t>(ACSizeUD.Position());
+  s.AutoCleanRetries = ACAtUD.Position();
+  s.AutoCleanDelay = ACDelayUD.Position();
+  LBMainForm->AutoFreeTimer.SetInterval(static_cast<std::uint32_t>(s.AutoCleanDelay));
+  s.AutoCleanMax = static_cast<std::uint16_t>(ACMinUD.Position());
+  s.DisplayDelay = DisplayUD.Position();
+  LBMainForm->DisplayTimer.SetInterval(static_cast<std::uint32_t>(s.DisplayDelay));
+  if (AutoCleanCB.Checked() != s.AutoCleaning) {
+    if (AutoCleanCB.Checked()) {
+      EnableAutoClean();
+    } else {
+      DisableAutoClean();
+    }
+  }
+  s.AutoError = static_cast<std::uint8_t>(ErrorRG.ItemIndex());
+  SaveProgramSettings();
+}
+
+void TOptionsForm::WarnAboveCeiling(plat::Edit& edit, int megabytes) {
+  edit.SetFontColour(megabytes > MemoryCeilingMB ? plat::kRed : plat::kWindowTextColour);
+}
+
+void TOptionsForm::Edit2Change() {
+  // A text that is not a whole number raises here; the application's error
+  // box shows it and the colour stays as it was.
+  WarnAboveCeiling(Edit2, plat::StrToInt(Edit2.Text()));
+}
+
+// The background size never falls below the threshold: the value just edited
+// wins and the other box follows it. Writing the text a box already holds
+// raises no change, so the echo stops after one round.
+void TOptionsForm::Edit5Change() {
+  WarnAboveCeiling(Edit5, plat::StrToInt(Edit5.Text()));
+  const int size = plat::StrToInt(Edit5.Text());
+  const int threshold = plat::StrToInt(Edit8.Text());
+  if (size <= threshold) Edit8.SetText(Edit5.Text());
+}
+
+void TOptionsForm::Edit8Change() {
+  WarnAboveCeiling(Edit8, plat::StrToInt(Edit8.Text()));
+  const int size = plat::StrToInt(Edit5.Text());
+  const int threshold = plat::StrToInt(Edit8.Text());
+  if (size <= threshold) Edit5.SetText(Edit8.Text());
+}
+
+void ShowOptions() {
+  plat::ShowModalSingle(OptionsOpen, OptionsForm);
+}

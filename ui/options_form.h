@@ -1,0 +1,89 @@
+// The options dialog: every setting but the "Free up now" box's two, on three
+// pages. It is filled from the settings when it opens; OK copies every control
+// back, applies the two timer intervals and the auto-clean switch at once and
+// saves; Cancel changes nothing. Opened only through ShowOptions, one at a time.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "resources/resource_names.h"
+
+class TOptionsForm : public plat::Form {
+ public:
+  TOptionsForm();
+
+  // Tab order of the form: OK, the pages, Cancel.
+  plat::Button BitBtn1{*this, {131, 234, 72, 27}, "OK", {}, plat::mrOk};
+  plat::PageControl PageControl1{*this, {0, 0, 286, 225}};
+  plat::Button BitBtn2{*this, {208, 234, 71, 27}, "Cancel", {}, plat::mrCancel};
+
+  plat::TabSheet StartupTS{PageControl1, "&Startup"};
+  plat::GroupBox AutoLoadGB{StartupTS, {0, 0, 278, 46}, "Auto &load"};
+  plat::CheckBox AutoRunCB{AutoLoadGB, {12, 20, 250, 17}, "Start automatically with &Windows"};
+  plat::GroupBox SplashGB{StartupTS, {0, 48, 278, 67}, "&Splash screen"};
+  plat::Label Label1{SplashGB, {12, 30, 118, 13}, "Show splash screen for"};
+  plat::Edit Edit1{SplashGB, {132, 26, 52, 21}, "1,500"};
+  plat::UpDown SplashUD{SplashGB, {184, 26, 15, 21}, Edit1, 100, 10000, 1500, 100, true};
+  plat::Label Label2{SplashGB, {204, 30, 40, 13}, "msec."};
+  plat::GroupBox SUCleanGB{StartupTS, {0, 117, 278, 80}, "&Free memory on startup "};
+  plat::Label Label3{SUCleanGB, {12, 26, 40, 13}, "Free up"};
+  plat::Edit Edit2{SUCleanGB, {56, 22, 40, 21}, "8"};
+  plat::UpDown SUSizeUD{SUCleanGB, {96, 22, 15, 21}, Edit2, 0, 512, 8, 1, true};
+  plat::Label Label4{SUCleanGB, {116, 26, 52, 13}, "mb   with"};
+  plat::Edit Edit3{SUCleanGB, {170, 22, 30, 21}, "2"};
+  plat::UpDown SUAtUD{SUCleanGB, {200, 22, 15, 21}, Edit3, 1, 5, 2, 1, true};
+  plat::Label Label5{SUCleanGB, {220, 26, 50, 13}, "attempts"};
+  plat::Label Label6{SUCleanGB, {12, 54, 40, 13}, "after"};
+  plat::Edit Edit4{SUCleanGB, {56, 50, 52, 21}, "2,000"};
+  plat::UpDown SUDelayUD{SUCleanGB, {108, 50, 15, 21}, Edit4, 0, 30000, 2000, 100, true};
+  plat::Label Label7{SUCleanGB, {128, 54, 70, 13}, "msec delay."};
+
+  plat::TabSheet OptionsTS{PageControl1, "&Background work"};
+  plat::GroupBox AutoCleanGB{OptionsTS, {0, 0, 278, 197}, "&Auto clean options"};
+  plat::CheckBox AutoCleanCB{AutoCleanGB, {12, 20, 150, 17}, "&Enable Auto clean:"};
+  plat::Label Label8{AutoCleanGB, {12, 48, 40, 13}, "Free up"};
+  plat::Edit Edit5{AutoCleanGB, {56, 44, 40, 21}, "8"};
+  plat::UpDown ACSizeUD{AutoCleanGB, {96, 44, 15, 21}, Edit5, 1, 512, 8, 1, true};
+  plat::Label Label9{AutoCleanGB, {116, 48, 52, 13}, "mb   with"};
+  plat::Edit Edit6{AutoCleanGB, {170, 44, 30, 21}, "2"};
+  plat::UpDown ACAtUD{AutoCleanGB, {200, 44, 15, 21}, Edit6, 1, 5, 2, 1, true};
+  plat::Label Label10{AutoCleanGB, {220, 48, 50, 13}, "attempts"};
+  plat::Label Label11{AutoCleanGB, {12, 76, 136, 13}, "if free memory is less than"};
+  plat::Edit Edit8{AutoCleanGB, {150, 72, 40, 21}, "1"};
+  plat::UpDown ACMinUD{AutoCleanGB, {190, 72, 15, 21}, Edit8, 1, 512, 1, 1, true};
+  plat::Label Label12{AutoCleanGB, {210, 76, 20, 13}, "mb."};
+  plat::Label Label13{AutoCleanGB, {12, 104, 62, 13}, "Check every"};
+  plat::Edit Edit7{AutoCleanGB, {76, 100, 52, 21}, "5,000"};
+  plat::UpDown ACDelayUD{AutoCleanGB, {128, 100, 15, 21}, Edit7, 2000, 30000, 5000, 1000, true};
+  plat::Label Label14{AutoCleanGB, {148, 104, 40, 13}, "msec."};
+  plat::RadioGroup ErrorRG{AutoCleanGB,
+                           {2, 118, 274, 75},
+                           "On &errors",
+                           {"&Nothing (NOT RECOMMENDED)", "&Disable without warning",
+                            "&Show message"}};
+
+  plat::TabSheet TabSheet1{PageControl1, "&Display"};
+  plat::GroupBox DisplayGB{TabSheet1, {0, 0, 278, 197}, "&Display"};
+  plat::Label Label15{DisplayGB, {12, 26, 250, 13}, "Update memory information every"};
+  plat::Edit Edit9{DisplayGB, {12, 46, 52, 21}, "2,000"};
+  plat::UpDown DisplayUD{DisplayGB, {64, 46, 15, 21}, Edit9, 100, 10000, 2000, 100, true};
+  plat::Label Label16{DisplayGB, {84, 50, 40, 13}, "msec."};
+
+  void FormCreate() override;
+  plat::CloseAction FormClose(plat::CloseAction proposed) override;
+  void BitBtn1Click();
+  void Edit2Change();
+  void Edit5Change();
+  void Edit8Change();
+
+ private:
+  // The red warning of a megabyte box whose number exceeds the machine's
+  // memory less the reserve.
+  static void WarnAboveCeiling(plat::Edit& edit, int megabytes);
+  static const plat::Font kFormFont;
+};
+
+// True from the dialog's creation to its close: the single-instance guard.
+extern bool OptionsOpen;
+// The most recently created dialog; used only while OptionsOpen is true.
+extern TOptionsForm* OptionsForm;
