@@ -30,6 +30,8 @@ class AppObject {
     return ref;
   }
   Form* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+  // Every form, oldest first.
+  std::vector<Form*> Forms() const;
   bool Owns(const Form& form) const;
   // Destroys one form now (a dialog whose close action is Free).
   void Release(Form& form);
@@ -80,6 +82,26 @@ class AppObject {
 };
 
 AppObject& App();
+
+// Opens a dialog of which only one may exist: while `isOpen` is set (the
+// dialog's FormCreate sets it, its FormClose clears it) it only raises the
+// open one, without moving or resizing it. Otherwise it creates a T owned by
+// the application, keeps it in `instance`, shows it modally and, when its
+// close action asked for it, destroys it (and `instance` is null again).
+template <class T>
+void ShowModalSingle(bool& isOpen, T*& instance) {
+  if (isOpen) {
+    if (instance) instance->BringToFront();
+    return;
+  }
+  T* form = &App().CreateForm<T>();
+  instance = form;
+  form->ShowModal();
+  // The end of the session may have destroyed every form meanwhile.
+  if (!App().Owns(*form) || !form->FreeAfterModal()) return;
+  if (instance == form) instance = nullptr;
+  App().Release(*form);
+}
 
 // An error raised by a handler, shown by the application-wide error box.
 class ToolkitError : public std::runtime_error {

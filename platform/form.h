@@ -29,6 +29,9 @@ class Form : public Control {
  public:
   Form(int clientWidth, int clientHeight, const std::string& caption, FrameStyle frame,
        bool stayOnTop = false, Colour background = kButtonFaceColour);
+  // With the font that every control of the form takes unless given its own.
+  Form(int clientWidth, int clientHeight, const std::string& caption, FrameStyle frame,
+       const Font& font, bool stayOnTop = false, Colour background = kButtonFaceColour);
   ~Form() override;
 
   // Controls are placed inside a margin of this many pixels on every side of
@@ -43,11 +46,12 @@ class Form : public Control {
   // The caption is handed to the window on every call, changed or not.
   void SetCaption(const std::string& caption);
 
-  bool Visible() const { return visible_; }
   // Makes the form visible and brings it to the front. The first showing puts
   // it in the middle of the screen; later ones where it was when hidden.
   void Show();
   void Hide();
+  void SetVisible(bool visible) override;
+  // Raises the form above the others, without moving or resizing it.
   void BringToFront();
   // Carries out a pending repaint at once.
   void UpdateNow();
@@ -56,7 +60,12 @@ class Form : public Control {
   // decides; the default hides a form, and ends the program for the main form.
   void CloseRequest();
 
-  // Shows the form modally and returns its modal result when it closes.
+  // Shows the form modally and returns its modal result when it closes. The
+  // application's other forms are disabled while it is open (and those that
+  // were enabled are enabled again afterwards); timers and the notification
+  // icon go on working. A close request (from the system: Alt+F4) closes it
+  // with mrCancel. When FormClose answers CloseAction::Free, the caller
+  // releases it after this returns (see ShowModalSingle).
   int ShowModal();
   bool InModal() const { return inModal_; }
   void SetModalResult(int result);
@@ -105,12 +114,37 @@ class Form : public Control {
   FrameStyle frame_;
   bool stayOnTop_;
   Colour background_;
-  bool visible_ = false;
   bool shownBefore_ = false;
   bool freeAfterModal_ = false;
   bool inModal_ = false;
   int modalResult_ = mrNone;
   std::vector<PopupMenu*> menus_;
 };
+
+// Every control inside `root`, depth first, each parent before its children,
+// children in their parent's tab order.
+std::vector<Control*> ControlsInTabOrder(const Control& root);
+
+// Where Tab (forward) or Shift+Tab moves the focus from `from` (null: from
+// outside any control, so to the first or the last stop): the controls are
+// visited depth first, each parent before its children, children in their
+// parent's tab order; a stop is a control that can have the focus now
+// (Control::CanFocus), so hidden pages, hidden or disabled controls are
+// passed over. After the last stop comes the first again. Null when the form
+// has no stop at all.
+Control* NextTabStop(Form& form, Control* from, bool forward);
+
+// Where the focus goes when the control that had it can no longer have it
+// (hidden, disabled): to the page control whose page was turned away from
+// under it, else on to the next stop.
+Control* FocusAfterLoss(Form& form, Control& lost);
+
+// The page control that Ctrl+Tab turns: the one holding the focus (on itself
+// or on one of its pages), else the form's first that can have the focus.
+PageControl* PagesForCtrlTab(Form& form, Control* focused);
+
+// The page that Alt plus `letter` turns to: one that is not active yet, whose
+// caption has that access key, of a page control that can have the focus.
+TabSheet* PageForAccessKey(Form& form, char letter);
 
 }  // namespace plat

@@ -30,6 +30,12 @@ bool AppObject::Owns(const Form& form) const {
   return std::any_of(forms_.begin(), forms_.end(), [&](auto& f) { return f.get() == &form; });
 }
 
+std::vector<Form*> AppObject::Forms() const {
+  std::vector<Form*> forms;
+  for (const auto& form : forms_) forms.push_back(form.get());
+  return forms;
+}
+
 void AppObject::Release(Form& form) {
   auto it = std::find_if(forms_.begin(), forms_.end(), [&](auto& f) { return f.get() == &form; });
   if (it == forms_.end()) return;

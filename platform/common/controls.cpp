@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "platform/application.h"
 #include "platform/form.h"
@@ -22,6 +23,8 @@ Control::~Control() {
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    auto& listed = parent_->tabOrder_;
+    listed.erase(std::remove(listed.begin(), listed.end(), this), listed.end());
   }
 }
 
@@ -37,6 +40,10 @@ void Control::CreatePeer() {
   } else {
     peer_ = NewControlPeer(*this);
   }
+}
+
+void Control::DestroyPeer() {
+  peer_.reset();
 }
 
 void Control::Notify(Property what) {
@@ -58,6 +65,49 @@ void Control::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   Notify(Property::Enabled);
+}
+
+void Control::SetVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  NotifyVisibility();
+}
+
+void Control::NotifyVisibility() {
+  Notify(Property::Visible);
+  for (Control* child : children_) child->NotifyVisibility();
+}
+
+bool Control::Showing() const {
+  for (const Control* c = this; c; c = c->parent_) {
+    if (!c->visible_) return false;
+  }
+  return true;
+}
+
+void Control::SetTabOrder(std::vector<Control*> children) {
+  for (Control* child : children) {
+    if (std::find(children_.begin(), children_.end(), child) == children_.end()) {
+      throw std::invalid_argument("tab order lists a control that is not a child");
+    }
+  }
+  tabOrder_ = std::move(children);
+  OwnerForm().Notify(Property::TabOrder);
+}
+
+std::vector<Control*> Control::TabOrder() const {
+  std::vector<Control*> order;
+  for (Control* listed : tabOrder_) {
+    // A listed child may have been destroyed since, or listed twice.
+    if (std::find(children_.begin(), children_.end(), listed) != children_.end() &&
+        std::find(order.begin(), order.end(), listed) == order.end()) {
+      order.push_back(listed);
+    }
+  }
+  for (Control* child : children_) {
+    if (std::find(order.begin(), order.end(), child) == order.end()) order.push_back(child);
+  }
+  return order;
 }
 
 void Control::SetText(const std::string& text) {
@@ -153,6 +203,17 @@ void Edit::UserEdited(const std::string& text) {
 Image::Image(Control& parent, Bounds bounds, const std::string& bitmapResource)
     : Control(ControlKind::Image, &parent, bounds), resource_(bitmapResource) {
   CreatePeer();
+}
+
+char AccessKey(const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') {
+      return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+    }
+    ++i;  // "&&": an ampersand shown as such
+  }
+  return 0;
 }
 
 bool ParseSpinText(const std::string& text, long long* value) {

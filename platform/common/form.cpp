@@ -13,7 +13,15 @@ Form::Form(int clientWidth, int clientHeight, const std::string& caption, FrameS
       stayOnTop_(stayOnTop),
       background_(background) {
   StoreText(caption);
+  StoreVisible(false);
   CreatePeer();
+}
+
+Form::Form(int clientWidth, int clientHeight, const std::string& caption, FrameStyle frame,
+           const Font& font, bool stayOnTop, Colour background)
+    : Form(clientWidth, clientHeight, caption, frame, stayOnTop, background) {
+  // Before any control exists: each takes its parent's font when made.
+  SetFont(font);
 }
 
 Form::~Form() = default;
@@ -30,14 +38,22 @@ void Form::SetCaption(const std::string& caption) {
 void Form::Show() {
   bool first = !shownBefore_;
   shownBefore_ = true;
-  visible_ = true;
+  StoreVisible(true);
   if (Peer()) Peer()->Show(first);
 }
 
 void Form::Hide() {
-  if (!visible_) return;
-  visible_ = false;
+  if (!Visible()) return;
+  StoreVisible(false);
   if (Peer()) Peer()->Hide();
+}
+
+void Form::SetVisible(bool visible) {
+  if (visible) {
+    Show();
+  } else {
+    Hide();
+  }
 }
 
 void Form::BringToFront() {
@@ -74,9 +90,24 @@ int Form::ShowModal() {
   modalResult_ = mrNone;
   freeAfterModal_ = false;
   inModal_ = true;
+  // The other forms take no input while this one is open. A form opened on
+  // top of another modal one finds that one enabled and disables it too; the
+  // forms that were disabled already stay so when this one closes.
+  std::vector<Form*> disabled;
+  for (Form* other : App().Forms()) {
+    if (other != this && other->Enabled()) {
+      other->SetEnabled(false);
+      disabled.push_back(other);
+    }
+  }
   Show();
   if (Peer()) Peer()->RunModal();
   inModal_ = false;
+  // Enabled again before this one hides, so that the window the user came
+  // from becomes the active one again.
+  for (Form* other : disabled) {
+    if (App().Owns(*other)) other->SetEnabled(true);
+  }
   Hide();
   return modalResult_;
 }
@@ -92,7 +123,7 @@ void Form::SetModalResult(int result) {
 }
 
 bool Form::HandleShortcut(Shortcut shortcut) {
-  if (!visible_ || !Enabled()) return false;
+  if (!Visible() || !Enabled()) return false;
   for (PopupMenu* menu : menus_) {
     if (menu->TriggerShortcut(shortcut)) return true;
   }

@@ -90,7 +90,7 @@ struct HeadlessFormPeer : FormPeer {
   explicit HeadlessFormPeer(Form& f) : form(f) {}
   void Show(bool) override {}
   void Hide() override {}
-  void BringToFront() override {}
+  void BringToFront() override { W().raised.push_back(&form); }
   void UpdateNow() override {}
   void RunModal() override {
     if (W().modalScripts.empty()) {
@@ -222,7 +222,7 @@ void SetBusyCursor(bool busy) {
   W().cursorHistory.push_back(busy);
 }
 std::string ThousandsSeparator() {
-  return ",";
+  return W().thousandsSeparator;
 }
 }  // namespace backend
 

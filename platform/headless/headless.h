@@ -87,8 +87,11 @@ class World {
     boxAnswers.push_back([result](const BoxRecord&) { return result; });
   }
 
-  // Modal forms: each script runs while the form is open and sets its result.
+  // Modal forms: each script runs while the form is open and sets its result
+  // (none set: Cancel, as the system's close command would).
   std::deque<std::function<void(Form&)>> modalScripts;
+  // Forms brought to the front, in order.
+  std::vector<Form*> raised;
 
   // Menus: what each opened menu showed, and which item the user picks.
   std::vector<MenuSnapshot> menusShown;
@@ -119,6 +122,7 @@ class World {
   std::string exePath = "C:\\Program Files\\Quorvane\\KOLB.exe";
   Point cursor{600, 400};
   std::string title;
+  std::string thousandsSeparator = ",";  // the user's locale
   bool busyCursor = false;
   std::vector<bool> cursorHistory;
   int quitRequests = 0;

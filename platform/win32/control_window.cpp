@@ -1,4 +1,5 @@
 // The part common to every control's native window.
+#include <algorithm>
 #include <map>
 
 #include "platform/win32/win32_internal.h"
@@ -7,8 +8,8 @@ namespace plat::win32 {
 
 namespace {
 
-// Control windows by handle. A handle found here is one of ours, whatever
-// the window's class does with its own data.
+// Control windows by handle, parts included. A handle found here is one of
+// ours, whatever the window's class does with its own data.
 std::map<HWND, ControlWindow*>& Windows() {
   static std::map<HWND, ControlWindow*> windows;
   return windows;
@@ -20,6 +21,10 @@ ControlWindow::ControlWindow(Control& control)
     : control_(control), form_(static_cast<FormWindow*>(control.OwnerForm().Peer())) {}
 
 ControlWindow::~ControlWindow() {
+  for (HWND part : parts_) {
+    Windows().erase(part);
+    DestroyWindow(part);
+  }
   if (hwnd_) {
     // The window's own procedure handles its destruction, and no message
     // reaches this object any more.
@@ -38,19 +43,58 @@ ControlWindow* ControlWindow::From(HWND hwnd) {
   return found == Windows().end() ? nullptr : found->second;
 }
 
+std::vector<HWND> ControlWindow::AllWindows() const {
+  std::vector<HWND> windows;
+  if (hwnd_) windows.push_back(hwnd_);
+  windows.insert(windows.end(), parts_.begin(), parts_.end());
+  return windows;
+}
+
+bool ControlWindow::HasFocus() const {
+  const HWND focus = GetFocus();
+  if (!focus) return false;
+  return focus == hwnd_ || std::find(parts_.begin(), parts_.end(), focus) != parts_.end();
+}
+
+bool ControlWindow::ShownInForm() const {
+  for (const Control* c = &control_; c && c->Kind() != ControlKind::Form; c = c->Parent()) {
+    if (!c->Visible()) return false;
+  }
+  return true;
+}
+
 void ControlWindow::Create(const char* windowClass, DWORD style, DWORD exStyle,
                            const std::string& text) {
-  const int id = form_->Adopt(*this);
+  form_->Adopt(*this);
   const RECT at = AbsoluteRect();
-  style |= WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  style |= WS_CHILD | WS_CLIPSIBLINGS;
+  if (ShownInForm()) style |= WS_VISIBLE;
   if (!control_.Enabled()) style |= WS_DISABLED;
   hwnd_ = CreateWindowExA(exStyle | WS_EX_NOPARENTNOTIFY, windowClass, text.c_str(), style, at.left,
                           at.top, at.right - at.left, at.bottom - at.top, form_->hwnd(),
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(form_->NextId())),
+                          Instance(), nullptr);
   if (!hwnd_) return;
   Windows()[hwnd_] = this;
-  form_->Stack(*this);
+  form_->Stack(hwnd_, IsContainer());
   ApplyFont();
+}
+
+HWND ControlWindow::CreatePart(const char* windowClass, DWORD style, const std::string& text,
+                               const RECT& at) {
+  style |= WS_CHILD | WS_CLIPSIBLINGS;
+  if (ShownInForm()) style |= WS_VISIBLE;
+  if (!control_.Enabled()) style |= WS_DISABLED;
+  HWND part = CreateWindowExA(WS_EX_NOPARENTNOTIFY, windowClass, text.c_str(), style, at.left,
+                              at.top, at.right - at.left, at.bottom - at.top, form_->hwnd(),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(form_->NextId())),
+                              Instance(), nullptr);
+  if (!part) return nullptr;
+  parts_.push_back(part);
+  Windows()[part] = this;
+  form_->Stack(part, false);
+  SendMessageA(part, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  return part;
 }
 
 RECT ControlWindow::AbsoluteRect() const {
@@ -59,8 +103,16 @@ RECT ControlWindow::AbsoluteRect() const {
   int top = bounds.top;
   const Control* parent = control_.Parent();
   for (; parent && parent->Kind() != ControlKind::Form; parent = parent->Parent()) {
-    left += parent->GetBounds().left;
-    top += parent->GetBounds().top;
+    if (parent->Kind() == ControlKind::TabSheet) {
+      // A page's controls lie in its page control's page area, which the
+      // tab control works out from its font and tabs.
+      const RECT area = PageArea(static_cast<const TabSheet*>(parent)->GetPageControl());
+      left += area.left;
+      top += area.top;
+    } else {
+      left += parent->GetBounds().left;
+      top += parent->GetBounds().top;
+    }
   }
   if (parent) {
     const int margin = static_cast<const Form*>(parent)->BorderWidth;
@@ -68,6 +120,10 @@ RECT ControlWindow::AbsoluteRect() const {
     top += margin;
   }
   return RECT{left, top, left + bounds.width, top + bounds.height};
+}
+
+void ControlWindow::StackWindows(std::vector<HWND>& content, std::vector<HWND>& frames) const {
+  if (hwnd_) (IsContainer() ? frames : content).push_back(hwnd_);
 }
 
 void ControlWindow::Place() {
@@ -79,26 +135,39 @@ void ControlWindow::Place() {
 
 void ControlWindow::ApplyFont() {
   if (!hwnd_) return;
-  // The old font goes only once the window uses the new one (a font both
+  // The old font goes only once the windows use the new one (a font both
   // use stays alive).
   SharedFont next(control_.GetFont());
-  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
+  for (HWND window : AllWindows()) {
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
+  }
   font_ = std::move(next);
 }
 
 void ControlWindow::Changed(Property what) {
-  if (!hwnd_) return;
   switch (what) {
     case Property::Text:
-      SetWindowTextA(hwnd_, control_.Text().c_str());
+      if (hwnd_) SetWindowTextA(hwnd_, control_.Text().c_str());
       break;
     case Property::Font:
       ApplyFont();
-      InvalidateRect(hwnd_, nullptr, TRUE);  // the colour may be all that changed
+      for (HWND window : AllWindows()) {
+        InvalidateRect(window, nullptr, TRUE);  // the colour may be all that changed
+      }
       break;
     case Property::Enabled:
-      EnableWindow(hwnd_, control_.Enabled());
+    case Property::Visible: {
+      // A window that is hidden or disabled while it has the focus leaves
+      // the focus with no control: it moves on to one that can take it.
+      const bool hadFocus = HasFocus();
+      const bool shown = ShownInForm();
+      for (HWND window : AllWindows()) {
+        EnableWindow(window, control_.Enabled());
+        ShowWindow(window, shown ? SW_SHOWNA : SW_HIDE);
+      }
+      if (hadFocus && !control_.CanFocus()) form_->FocusLost(control_);
       break;
+    }
     default:
       break;
   }
@@ -129,7 +198,7 @@ LRESULT ControlWindow::CallOriginal(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK ControlWindow::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ControlWindow* self = From(hwnd);
-  if (!self) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (!self || hwnd != self->hwnd_) return DefWindowProcA(hwnd, msg, wParam, lParam);
   LRESULT result = 0;
   Guarded([&] { result = self->Subclassed(msg, wParam, lParam); });
   return result;

@@ -1,8 +1,9 @@
 // The toolkit's controls as native child windows: labels, group boxes, panels,
-// bevels, buttons, edit boxes, up-down controls and pictures.
+// bevels, push buttons, edit boxes, up-down controls and pictures.
 #include "platform/application.h"
 #include "platform/peers.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/glyph.h"
 #include "platform/win32/win32_internal.h"
 
 // After windows.h, which the header above includes.
@@ -67,7 +68,7 @@ class LabelWindow : public ControlWindow {
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   }
 
-  void Command(int code) override {
+  void Command(HWND, int code) override {
     if (code == STN_CLICKED) label_.Click();
   }
 
@@ -156,44 +157,117 @@ class GroupBoxWindow : public ControlWindow {
     // A group box leaves its inside unpainted, and the form clips its
     // children out of its own painting: fill it here.
     if (msg == WM_ERASEBKGND) {
-      RECT box;
-      GetClientRect(hwnd(), &box);
-      FillRect(reinterpret_cast<HDC>(wParam), &box, BrushFor(BackgroundBehind(control())));
+      FillBehind(hwnd(), reinterpret_cast<HDC>(wParam), control());
       return 1;
     }
     return CallOriginal(msg, wParam, lParam);
   }
 };
 
+// A push button: the native one, or drawn here when it shows a picture.
+// Either way it has the default button's frame while Enter would press it.
 class ButtonWindow : public ControlWindow {
  public:
   explicit ButtonWindow(Button& button) : ControlWindow(button), button_(button) {
-    Create("BUTTON", (button.IsDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP, 0,
-           button.Text());
+    // The program sets the picture and the default flag after making the
+    // button: Refresh applies them before the form shows.
+    Create("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, button.Text());
   }
-  bool Focusable() const override { return true; }
 
   void Refresh() override {
-    const DWORD type = static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_STYLE)) & BS_TYPEMASK;
-    const DWORD wanted = button_.IsDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    if (type != wanted) SendMessageA(hwnd(), BM_SETSTYLE, wanted, TRUE);
+    if (button_.Glyph != glyphName_) {
+      glyphName_ = button_.Glyph;
+      if (glyphName_.empty()) {
+        glyph_ = Glyph();
+      } else {
+        glyph_.Load(glyphName_);  // a missing picture leaves a plain button
+      }
+      ApplyStyle();
+    }
     Place();
   }
 
-  void Command(int code) override {
+  void ShowAsDefault(bool on) override {
+    if (framed_ == on) return;
+    framed_ = on;
+    ApplyStyle();
+  }
+
+  void Changed(Property what) override {
+    ControlWindow::Changed(what);
+    if (glyph_.Loaded()) InvalidateRect(hwnd(), nullptr, FALSE);
+  }
+
+  void Command(HWND, int code) override {
     if (code == BN_CLICKED) button_.Click();
   }
 
+  bool Draw(const DRAWITEMSTRUCT& item) override;
+
  private:
+  void ApplyStyle() {
+    DWORD wanted = framed_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (glyph_.Loaded()) wanted = BS_OWNERDRAW;
+    const DWORD type = static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_STYLE)) & BS_TYPEMASK;
+    if (type != wanted) SendMessageA(hwnd(), BM_SETSTYLE, wanted, TRUE);
+    if (glyph_.Loaded()) InvalidateRect(hwnd(), nullptr, FALSE);
+  }
+
   Button& button_;
+  std::string glyphName_;
+  Glyph glyph_;
+  bool framed_ = false;
 };
+
+bool ButtonWindow::Draw(const DRAWITEMSTRUCT& item) {
+  // A push button as the system draws one, with the picture left of the
+  // caption, the two centred together.
+  constexpr int kSpacing = 4;     // between the picture and the caption
+  constexpr int kFocusInset = 3;  // of the focus rectangle, inside the edges
+  HDC dc = item.hDC;
+  RECT box = item.rcItem;
+  const bool enabled = button_.Enabled();
+  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+  if (framed_) {
+    // The default button's frame: one dark line around it.
+    FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&box, -1, -1);
+  }
+  if (pressed && framed_) {
+    // Pressed with the frame: flat, with a shadow line inside.
+    FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
+  } else {
+    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+  }
+  const int shift = pressed ? 1 : 0;
+
+  SelectedObject font(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd(), WM_GETFONT, 0, 0)));
+  const std::string& caption = button_.Text();
+  const SIZE text = CaptionSize(dc, caption);
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  const int spacing = caption.empty() ? 0 : kSpacing;
+  int left = box.left + (width - (glyph_.Size() + spacing + text.cx)) / 2 + shift;
+  glyph_.Draw(dc, left, box.top + (height - glyph_.Size()) / 2 + shift, enabled);
+  left += glyph_.Size() + spacing;
+  if (!caption.empty()) {
+    const int top = box.top + (height - text.cy) / 2 + shift;
+    const RECT at{left, top, left + text.cx, top + text.cy};
+    DrawCaption(dc, caption, at, 0, enabled, GetSysColor(COLOR_BTNTEXT));
+  }
+  if (item.itemState & ODS_FOCUS) {
+    InflateRect(&box, -kFocusInset, -kFocusInset);
+    DrawFocusRect(dc, &box);
+  }
+  return true;
+}
 
 class EditWindow : public ControlWindow {
  public:
   explicit EditWindow(Edit& edit) : ControlWindow(edit), edit_(edit) {
     Create("EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, edit.Text());
   }
-  bool Focusable() const override { return true; }
 
   void Changed(Property what) override {
     // Setting the text it shows already would still raise a change.
@@ -201,7 +275,7 @@ class EditWindow : public ControlWindow {
     ControlWindow::Changed(what);
   }
 
-  void Command(int code) override {
+  void Command(HWND, int code) override {
     if (code == EN_CHANGE) edit_.UserEdited(WindowText(hwnd()));
   }
 
@@ -219,14 +293,18 @@ class EditWindow : public ControlWindow {
 class UpDownWindow : public ControlWindow {
  public:
   explicit UpDownWindow(UpDown& upDown) : ControlWindow(upDown), upDown_(upDown) {
-    // No UDS_SETBUDDYINT: the toolkit writes the buddy's text itself.
-    Create(UPDOWN_CLASSA, UDS_ARROWKEYS, 0, "");
+    // No UDS_SETBUDDYINT: the toolkit writes the buddy's text itself, with
+    // or without thousands separators as the native one would.
+    Create(UPDOWN_CLASSA, UDS_ARROWKEYS | (upDown.Thousands() ? 0 : UDS_NOTHOUSANDS), 0, "");
     if (auto* buddy = static_cast<ControlWindow*>(upDown.Buddy().Peer())) {
       SendMessageA(hwnd(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy->hwnd()), 0);
     }
     // 16-bit messages: the 32-bit ones are missing on Windows 95. Range first.
     SendMessageA(hwnd(), UDM_SETRANGE, 0,
                  MAKELPARAM(static_cast<WORD>(upDown.Max()), static_cast<WORD>(upDown.Min())));
+    // One step, however long an arrow is held, as the toolkit steps.
+    UDACCEL step{0, static_cast<UINT>(upDown.Increment())};
+    SendMessageA(hwnd(), UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&step));
     MirrorPosition();
   }
 
@@ -240,7 +318,8 @@ class UpDownWindow : public ControlWindow {
 
   LRESULT Notify(const NMHDR& header) override {
     if (header.code != static_cast<UINT>(UDN_DELTAPOS)) return 0;
-    upDown_.Step(reinterpret_cast<const NMUPDOWN&>(header).iDelta);
+    // The native delta is the increment, up or down.
+    upDown_.Step(reinterpret_cast<const NMUPDOWN&>(header).iDelta > 0 ? 1 : -1);
     return TRUE;  // the native control changes nothing itself
   }
 
@@ -274,6 +353,7 @@ class ImageWindow : public ControlWindow {
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* frame = static_cast<FrameWindow*>(ControlWindow::From(hwnd));
   if (frame && msg == WM_ERASEBKGND) {
+    // A panel has a colour of its own; a bevel shows what lies behind it.
     RECT box;
     GetClientRect(hwnd, &box);
     FillRect(reinterpret_cast<HDC>(wParam), &box, BrushFor(frame->Background()));
@@ -311,6 +391,14 @@ std::unique_ptr<ControlPeer> NewControlPeer(Control& control) {
       return std::make_unique<UpDownWindow>(static_cast<UpDown&>(control));
     case ControlKind::Image:
       return std::make_unique<ImageWindow>(static_cast<Image&>(control));
+    case ControlKind::CheckBox:
+      return NewCheckBoxWindow(static_cast<CheckBox&>(control));
+    case ControlKind::RadioGroup:
+      return NewRadioGroupWindow(static_cast<RadioGroup&>(control));
+    case ControlKind::PageControl:
+      return NewPageControlWindow(static_cast<PageControl&>(control));
+    case ControlKind::TabSheet:
+      return NewTabSheetWindow(static_cast<TabSheet&>(control));
     case ControlKind::Form:
       break;
   }

@@ -78,7 +78,8 @@ DWORD FormWindow::ExStyle() const {
 }
 
 void FormWindow::ApplyLayout() {
-  // The margin may be set after the form's window and controls were made.
+  // The margin, the Tab order and the buttons' pictures and flags may be set
+  // after the form's window and controls were made.
   if (appliedBorder_ != form_.BorderWidth) {
     appliedBorder_ = form_.BorderWidth;
     RECT frame{0, 0, form_.ClientWidth() + 2 * appliedBorder_,
@@ -88,6 +89,8 @@ void FormWindow::ApplyLayout() {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   for (ControlWindow* control : controls_) control->Refresh();
+  Restack();
+  FocusMoved();
 }
 
 void FormWindow::Centre() {
@@ -111,6 +114,9 @@ void FormWindow::Changed(Property what) {
       break;
     case Property::Enabled:
       EnableWindow(hwnd_, form_.Enabled());
+      break;
+    case Property::TabOrder:
+      Restack();
       break;
     default:
       break;
@@ -156,14 +162,7 @@ void FormWindow::UpdateNow() {
 }
 
 void FormWindow::RunModal() {
-  // The program's other windows take no input while the modal form is open.
-  std::vector<HWND> disabled;
-  for (FormWindow* other : Registry()) {
-    if (other != this && IsWindowEnabled(other->hwnd_)) {
-      EnableWindow(other->hwnd_, FALSE);
-      disabled.push_back(other->hwnd_);
-    }
-  }
+  // The toolkit has disabled the other forms.
   MSG msg;
   // The end of the session may destroy every form while this loop runs:
   // ask the application first.
@@ -176,71 +175,56 @@ void FormWindow::RunModal() {
     if (got < 0) break;
     ProcessMessage(msg);
   }
-  for (HWND window : disabled) {
-    if (IsWindow(window)) EnableWindow(window, TRUE);
-  }
 }
 
-int FormWindow::Adopt(ControlWindow& control) {
+void FormWindow::Adopt(ControlWindow& control) {
   controls_.push_back(&control);
-  return nextId_++;
 }
 
 void FormWindow::Forget(ControlWindow& control) {
   auto at = std::find(controls_.begin(), controls_.end(), &control);
   if (at == controls_.end()) return;
-  if (savedFocus_ == control.hwnd()) savedFocus_ = nullptr;
-  if (lastContent_ == control.hwnd()) {
-    // New controls go after the last content control still there.
-    lastContent_ = nullptr;
-    for (auto it = controls_.begin(); it != at; ++it) {
-      if (!(*it)->IsContainer()) lastContent_ = (*it)->hwnd();
-    }
-  }
   controls_.erase(at);
+  if (ControlWindow::From(savedFocus_) == &control) savedFocus_ = nullptr;
+  // New windows go after the last content window still there.
+  lastContent_ = LastContentWindow();
 }
 
-void FormWindow::Stack(ControlWindow& control) {
-  // Each control goes right after the last content control. Content controls
-  // thus stay in creation order at the top (the Tab order follows the z
-  // order), and each container lands above those made before it, which are
-  // its own containers: a bevel in a group box lies above the group box.
-  SetWindowPos(control.hwnd(), lastContent_ ? lastContent_ : HWND_TOP, 0, 0, 0, 0,
+HWND FormWindow::LastContentWindow() const {
+  std::vector<HWND> content;
+  std::vector<HWND> frames;
+  for (const ControlWindow* control : controls_) control->StackWindows(content, frames);
+  return content.empty() ? nullptr : content.back();
+}
+
+void FormWindow::Stack(HWND window, bool container) {
+  // Each window goes right after the last content window. Content windows
+  // thus stay in creation order at the top, and each container lands above
+  // those made before it, which are its own containers: a bevel in a group
+  // box lies above the group box.
+  SetWindowPos(window, lastContent_ ? lastContent_ : HWND_TOP, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  if (!control.IsContainer()) lastContent_ = control.hwnd();
+  if (!container) lastContent_ = window;
 }
 
-Control* FormWindow::FocusedControl() const {
-  ControlWindow* focused = ControlWindow::From(GetFocus());
-  if (!focused || &focused->control().OwnerForm() != &form_) return nullptr;
-  return &focused->control();
-}
-
-void FormWindow::RestoreFocus() {
-  HWND target = savedFocus_;
-  if (!target || !IsWindow(target) || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
-    target = nullptr;
-    for (ControlWindow* control : controls_) {
-      if (control->Focusable() && IsWindowEnabled(control->hwnd())) {
-        target = control->hwnd();
-        break;
-      }
+void FormWindow::Restack() {
+  // Content windows in Tab order on top, then the containers, each above the
+  // one it lies in (the reverse of Tab order puts inner ones first).
+  std::vector<HWND> content;
+  std::vector<HWND> frames;
+  for (Control* control : ControlsInTabOrder(form_)) {
+    if (auto* window = static_cast<ControlWindow*>(control->Peer())) {
+      window->StackWindows(content, frames);
     }
   }
-  // A form without controls takes the keys itself.
-  if (target) {
-    Focus(target);
-  } else {
-    SetFocus(hwnd_);
-  }
-}
-
-void FormWindow::Focus(HWND control) {
-  SetFocus(control);
-  // Entering an edit box selects its text, as the dialog keys do.
-  if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
-    SendMessageA(control, EM_SETSEL, 0, -1);
-  }
+  HWND after = HWND_TOP;
+  auto place = [&](HWND window) {
+    SetWindowPos(window, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = window;
+  };
+  for (HWND window : content) place(window);
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it) place(*it);
+  lastContent_ = content.empty() ? nullptr : content.back();
 }
 
 LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -321,7 +305,7 @@ LRESULT FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam) {
     ControlWindow* control = ControlWindow::From(reinterpret_cast<HWND>(lParam));
     if (!control) return Default(WM_COMMAND, wParam, lParam);
-    control->Command(HIWORD(wParam));
+    control->Command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
     return 0;
   }
   // Enter and Esc, as the dialog keys send them when no button answered.
@@ -394,7 +378,9 @@ LRESULT FormWindow::OnActivate(WPARAM wParam) {
   if (LOWORD(wParam) == WA_INACTIVE) {
     HWND focus = GetFocus();
     ControlWindow* control = ControlWindow::From(focus);
-    if (focus && IsChild(hwnd_, focus) && control && control->Focusable()) savedFocus_ = focus;
+    if (focus && IsChild(hwnd_, focus) && control && control->control().CanFocus()) {
+      savedFocus_ = focus;
+    }
   } else if (!HIWORD(wParam)) {
     // A hidden form can be activated (the tray menu makes its owner the
     // foreground window): it then keeps the keys itself, so that Enter or
@@ -417,11 +403,23 @@ LRESULT FormWindow::OnGetDefId() {
 }
 
 LRESULT FormWindow::OnNextDlgCtl(WPARAM wParam, LPARAM lParam) {
-  // The dialog keys move the focus with this message (access keys of labels,
-  // for one); a plain window must carry it out itself.
-  HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                               : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0);
-  if (target) Focus(target);
+  // The dialog keys move the focus with this message; a plain window must
+  // carry it out itself. An access key of a label or group box puts the focus
+  // there first, then asks for the next control: the first stop after the
+  // label or inside the group box, or the radio group whose frame it was.
+  if (LOWORD(lParam)) {
+    if (HWND target = reinterpret_cast<HWND>(wParam)) Focus(target);
+    return 0;
+  }
+  ControlWindow* focused = ControlWindow::From(GetFocus());
+  Control* from = FocusedControl();
+  Control* target = nullptr;
+  if (from && from->CanFocus() && GetFocus() != focused->FocusWindow()) {
+    target = from;
+  } else {
+    target = NextTabStop(form_, from, wParam == 0);
+  }
+  if (target) FocusControl(*target);
   return 0;
 }
 

@@ -64,6 +64,12 @@ Colour BackgroundBehind(const Control& control) {
   return kButtonFaceColour;
 }
 
+void FillBehind(HWND hwnd, HDC dc, const Control& control) {
+  RECT box;
+  GetClientRect(hwnd, &box);
+  FillRect(dc, &box, BrushFor(BackgroundBehind(control)));
+}
+
 HFONT AcquireFont(const Font& font) {
   const std::string key = FontKey(font);
   auto found = Fonts().find(key);

@@ -27,7 +27,16 @@ MenuItem* TrackMenu(PopupMenu& menu, Point at) {
     if (item.Default) SetMenuDefaultItem(native, static_cast<UINT>(id), FALSE);
   }
 
+  // A modal form disables the program's other forms, the menu's owner among
+  // them, and a disabled window cannot be relied on to own a menu: the
+  // always-enabled utility window owns it then, and afterwards the modal
+  // form becomes the active window again.
   HWND owner = win32::FormHandle(menu.Owner());
+  const bool ownerDisabled = !IsWindowEnabled(owner);
+  if (ownerDisabled) {
+    owner = win32::UtilityWindow();
+    win32::SetOwnsMenu(true);
+  }
   // Without the owner in the foreground the menu would not close when the
   // user clicks elsewhere; the null message afterwards lets the switch back
   // complete.
@@ -36,6 +45,10 @@ MenuItem* TrackMenu(PopupMenu& menu, Point at) {
       native, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, owner, nullptr));
   PostMessageA(owner, WM_NULL, 0, 0);
   DestroyMenu(native);
+  if (ownerDisabled) {
+    win32::SetOwnsMenu(false);
+    if (HWND form = win32::VisibleFormToActivate()) SetForegroundWindow(GetLastActivePopup(form));
+  }
 
   if (chosen <= 0 || static_cast<std::size_t>(chosen) > menu.Items().size()) return nullptr;
   return menu.Items()[static_cast<std::size_t>(chosen) - 1];

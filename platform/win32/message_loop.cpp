@@ -16,6 +16,7 @@ namespace {
 
 const char kUtilityClass[] = "QuorvaneApp";
 bool busy = false;
+bool ownsMenu = false;
 
 // The utility window's place: one pixel, far off every screen.
 constexpr int kOffScreen = -32000;
@@ -43,7 +44,9 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_ACTIVATE:
       // A click on the taskbar button activates this window: pass the
       // activation on to the form the user sees.
-      if (LOWORD(wParam) != WA_INACTIVE) {
+      // Not while it owns a popup menu, which closes when its owner is no
+      // longer in the foreground.
+      if (LOWORD(wParam) != WA_INACTIVE && !ownsMenu) {
         // A box or dialog open over that form comes forward instead.
         if (HWND form = VisibleFormToActivate()) SetForegroundWindow(GetLastActivePopup(form));
       }
@@ -74,6 +77,25 @@ Shortcut ShortcutOf(const MSG& msg) {
     shortcut |= kAltFlag;
   }
   return shortcut;
+}
+
+void Dispatch(MSG& msg) {
+  if (FormWindow* form = FormWindow::Containing(msg.hwnd)) {
+    bool taken = false;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+      // Menu shortcuts act before the control with the focus sees the key:
+      // Ctrl+X in an edit box runs the menu's command rather than a cut.
+      Guarded([&] { taken = form->form().HandleShortcut(ShortcutOf(msg)); });
+      if (taken) return;
+    }
+    // Then the keys that move the focus the toolkit's way, then the other
+    // dialog keys (Enter, Esc, access keys).
+    Guarded([&] { taken = form->NavigationKey(msg); });
+    if (taken) return;
+    if (IsDialogMessageA(form->hwnd(), &msg)) return;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
 }
 
 }  // namespace
@@ -117,6 +139,10 @@ HWND UtilityWindow() {
   return window;
 }
 
+void SetOwnsMenu(bool owns) {
+  ownsMenu = owns;
+}
+
 void ShowApplicationButton(bool show) {
   HWND window = UtilityWindow();
   if ((IsWindowVisible(window) != FALSE) == show) return;
@@ -131,18 +157,13 @@ void SetBusy(bool on) {
 }
 
 void ProcessMessage(MSG& msg) {
-  if (FormWindow* form = FormWindow::Containing(msg.hwnd)) {
-    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
-      // Menu shortcuts act before the control with the focus sees the key:
-      // Ctrl+X in an edit box runs the menu's command rather than a cut.
-      bool taken = false;
-      Guarded([&] { taken = form->form().HandleShortcut(ShortcutOf(msg)); });
-      if (taken) return;
-    }
-    if (IsDialogMessageA(form->hwnd(), &msg)) return;
-  }
-  TranslateMessage(&msg);
-  DispatchMessageA(&msg);
+  Dispatch(msg);
+  // The default button's frame follows the focus, however it moved.
+  static HWND lastFocus = nullptr;
+  const HWND focus = GetFocus();
+  if (focus == lastFocus) return;
+  lastFocus = focus;
+  if (FormWindow* form = FormWindow::Containing(focus)) Guarded([&] { form->FocusMoved(); });
 }
 
 }  // namespace plat::win32

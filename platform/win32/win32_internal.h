@@ -41,6 +41,9 @@ void ShowApplicationButton(bool show);
 void UpdateTaskbarButton();
 // The form that a click on the taskbar button brings forward, if any.
 HWND VisibleFormToActivate();
+// While the utility window owns a popup menu it keeps the activation it gets
+// rather than passing it on to a form.
+void SetOwnsMenu(bool owns);
 // One message of a message loop: the form's menu shortcuts first, then the
 // dialog keys (Tab, Enter, Esc, access keys), then the usual dispatch.
 void ProcessMessage(MSG& msg);
@@ -110,8 +113,10 @@ constexpr int kFirstControlId = 100;
 class FormWindow;
 
 // The native window of one control. It is a child of the form's window even
-// when the control sits in a group box or a panel, so that every notification
-// reaches the form's window procedure.
+// when the control sits in a group box, a panel or on a page, so that every
+// notification reaches the form's window procedure; its place is worked out
+// from the control's parents. Some controls have more than one window (a
+// radio group: its frame and a button per item); the others are its parts.
 class ControlWindow : public ControlPeer {
  public:
   explicit ControlWindow(Control& control);
@@ -119,10 +124,19 @@ class ControlWindow : public ControlPeer {
 
   Control& control() const { return control_; }
   HWND hwnd() const { return hwnd_; }
-  // Containers (group boxes, panels, bevels) lie behind the other controls.
+  const std::vector<HWND>& parts() const { return parts_; }
+  // Containers (group boxes, panels, bevels, the page control) lie behind
+  // the other controls.
   virtual bool IsContainer() const { return false; }
-  // Takes or gives keyboard focus (Tab order).
-  virtual bool Focusable() const { return false; }
+  // The window that takes the keyboard focus for the control.
+  virtual HWND FocusWindow() const { return hwnd_; }
+  // Adds the control's windows to the form's z order, top first: `content`
+  // in Tab order, `frames` behind them.
+  virtual void StackWindows(std::vector<HWND>& content, std::vector<HWND>& frames) const;
+  // True when one of the control's windows has the keyboard focus.
+  bool HasFocus() const;
+  // Visible up to the form, whose own visibility is its window's.
+  bool ShownInForm() const;
 
   // The control of a child window of a form; null for anything else.
   static ControlWindow* From(HWND hwnd);
@@ -131,11 +145,17 @@ class ControlWindow : public ControlPeer {
   // Moves the window to the control's place (its bounds made absolute).
   virtual void Place();
   // Applies the public settings a program may have changed after creating
-  // the control (such as a button's default flag) and places it again.
+  // the control (such as a button's picture) and places it again.
   virtual void Refresh() { Place(); }
+  // A push button shows the default button's frame while Enter would press it.
+  virtual void ShowAsDefault(bool on) { (void)on; }
 
-  // Messages the form's window procedure passes on.
-  virtual void Command(int code) { (void)code; }
+  // Messages the form's window procedure passes on. `from` is the window of
+  // the control that sent the command (the control's own, or a part).
+  virtual void Command(HWND from, int code) {
+    (void)from;
+    (void)code;
+  }
   virtual LRESULT Notify(const NMHDR& header) {
     (void)header;
     return 0;
@@ -151,9 +171,14 @@ class ControlWindow : public ControlPeer {
 
  protected:
   void Create(const char* windowClass, DWORD style, DWORD exStyle, const std::string& text);
+  // Another window of the control, with an identifier of its own; the
+  // control places it, and it is shown, hidden, enabled and destroyed with
+  // the control's window. Its place is given in the form's client area.
+  HWND CreatePart(const char* windowClass, DWORD style, const std::string& text, const RECT& at);
   // The control's bounds in the form's client area.
   RECT AbsoluteRect() const;
   void ApplyFont();
+  FormWindow& form() const { return *form_; }
   // Replaces the window procedure; Subclassed() then receives every message.
   void Subclass();
   virtual LRESULT Subclassed(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -161,15 +186,29 @@ class ControlWindow : public ControlPeer {
 
  private:
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // The control's own window and its parts.
+  std::vector<HWND> AllWindows() const;
   Control& control_;
   FormWindow* form_;
   HWND hwnd_ = nullptr;
+  std::vector<HWND> parts_;
   SharedFont font_;
   WNDPROC original_ = nullptr;
 };
 
+// Fills a window's client area with the colour behind `control`.
+void FillBehind(HWND hwnd, HDC dc, const Control& control);
+
 // The flat picture button (speed_button.cpp).
 std::unique_ptr<ControlPeer> NewSpeedButtonWindow(SpeedButton& button);
+// Check boxes and radio groups (choice_controls.cpp).
+std::unique_ptr<ControlPeer> NewCheckBoxWindow(CheckBox& box);
+std::unique_ptr<ControlPeer> NewRadioGroupWindow(RadioGroup& group);
+// The tab control and its pages (page_control.cpp).
+std::unique_ptr<ControlPeer> NewPageControlWindow(PageControl& pages);
+std::unique_ptr<ControlPeer> NewTabSheetWindow(TabSheet& page);
+// The page area of a page control, in the page control's own coordinates.
+RECT PageArea(const PageControl& pages);
 
 // The top-level window of a form.
 class FormWindow : public FormPeer {
@@ -187,12 +226,27 @@ class FormWindow : public FormPeer {
   void UpdateNow() override;
   void RunModal() override;
 
-  // Control windows register here when created and leave when destroyed.
-  int Adopt(ControlWindow& control);
+  // Control windows register here when created and leave when destroyed;
+  // each window gets the next identifier.
+  void Adopt(ControlWindow& control);
+  int NextId() { return nextId_++; }
   void Forget(ControlWindow& control);
-  // Puts a new control window in the z (and Tab) order: controls in creation
-  // order, then the containers, inner ones above outer ones.
-  void Stack(ControlWindow& control);
+  // Puts a new window in the z order: content windows in creation order, then
+  // the containers, inner ones above outer ones. Restack() puts every window
+  // in its place after the Tab order, which the dialog keys' search for an
+  // access key follows.
+  void Stack(HWND window, bool container);
+  void Restack();
+
+  // Keyboard focus. FocusControl gives it to a control's window; FocusLost
+  // moves it on from a control that can no longer have it; FocusMoved lets
+  // the default button's frame follow it.
+  void FocusControl(Control& control);
+  void FocusLost(Control& control);
+  void FocusMoved();
+  // Tab, Shift+Tab, Ctrl+Tab, arrow keys in a radio group and Alt plus a
+  // page's access key, before the dialog keys see them. True when taken.
+  bool NavigationKey(const MSG& msg);
 
   // The form whose window is `hwnd` or holds it; null for other windows.
   static FormWindow* Containing(HWND hwnd);
@@ -221,9 +275,11 @@ class FormWindow : public FormPeer {
   void ApplyLayout();
   void Centre();
   void RestoreFocus();
-  void Focus(HWND control);
+  void Focus(HWND window);
   // The form's control that has the keyboard focus, if any.
   Control* FocusedControl() const;
+  // The content window lowest in the z order now.
+  HWND LastContentWindow() const;
   DWORD Style() const;
   DWORD ExStyle() const;
 

@@ -27,6 +27,7 @@ class Config:
     """Set by the runner before the tests run."""
     session = None
     exe = None
+    gallery = None  # the toolkit's own test program
     screenshots = None
     logs = None
 

@@ -25,9 +25,10 @@ from first_run_test import FirstRunTest  # noqa: E402
 from free_now_test import FreeNowTest  # noqa: E402
 from program_case import Config  # noqa: E402
 from second_run_test import SecondRunTest  # noqa: E402
+from toolkit_test import ToolkitTest  # noqa: E402
 from wine_session import Session  # noqa: E402
 
-ORDER = [FirstRunTest, SecondRunTest, FreeNowTest]
+ORDER = [FirstRunTest, SecondRunTest, FreeNowTest, ToolkitTest]
 
 
 def parse_args():
@@ -68,7 +69,8 @@ def main():
         setattr(args, name, os.path.abspath(getattr(args, name)))
     exe = os.path.join(args.build, "Quorvane.exe")
     driver = os.path.join(args.build, "tests", "e2e", "e2e_driver.exe")
-    for path in (exe, driver):
+    gallery = os.path.join(args.build, "tests", "e2e", "gallery", "gallery.exe")
+    for path in (exe, driver, gallery):
         if not os.path.isfile(path):
             log(f"e2e: {path} is missing; build the win64 preset first")
             return 1
@@ -78,6 +80,7 @@ def main():
     suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in ORDER)
 
     Config.exe = exe
+    Config.gallery = gallery
     Config.screenshots = args.screenshots
     Config.logs = os.path.join(args.work, "logs")
     os.makedirs(Config.logs, exist_ok=True)

@@ -228,6 +228,23 @@ int Info(const Options& o) {
   std::printf("rect=%ld,%ld,%ld,%ld\nclient=%ld,%ld\n", r.left, r.top, r.right, r.bottom,
               c.right - c.left, c.bottom - c.top);
   std::printf("topmost=%d\n", (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
+  std::printf("enabled=%d\n", IsWindowEnabled(hwnd) ? 1 : 0);
+  return 0;
+}
+
+// focus: the window with the keyboard focus in the thread of the given
+// window, as a child line (handle, class, control ID, visibility, text).
+int Focus(const Options& o) {
+  if (o.args.size() != 1) Usage("focus HWND");
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Handle(o.args[0]), nullptr), &info) ||
+      !info.hwndFocus) {
+    return 1;
+  }
+  HWND focus = info.hwndFocus;
+  std::printf("%s\t%s\t%d\t%d\t%s\n", Hex(focus).c_str(), ClassOf(focus).c_str(),
+              GetDlgCtrlID(focus), IsWindowVisible(focus) ? 1 : 0, ControlTextOf(focus).c_str());
   return 0;
 }
 
@@ -295,13 +312,16 @@ int Ping(const Options& o) {
              : 1;
 }
 
-// key: posts a key press (WM_KEYDOWN, WM_KEYUP) to a window; --char posts
-// WM_CHAR with the character instead.
-int Key(const Options& o, bool asChar) {
+// key: posts a key press (WM_KEYDOWN, WM_KEYUP) to a window; char posts
+// WM_CHAR with the character instead, altchar WM_SYSCHAR as Alt plus the
+// character makes it.
+int Key(const Options& o, UINT charMessage) {
   if (o.args.size() != 2) Usage("key HWND KEY");
   HWND hwnd = Handle(o.args[0]);
-  if (asChar) {
-    return PostMessageA(hwnd, WM_CHAR, static_cast<unsigned char>(o.args[1][0]), 1) ? 0 : 1;
+  if (charMessage) {
+    constexpr LPARAM kAltHeld = 1 << 29;
+    const LPARAM flags = charMessage == WM_SYSCHAR ? kAltHeld | 1 : 1;
+    return PostMessageA(hwnd, charMessage, static_cast<unsigned char>(o.args[1][0]), flags) ? 0 : 1;
   }
   const UINT vk = KeyCode(o.args[1]);
   const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(vk, 0)) << 16;
@@ -448,9 +468,13 @@ int main(int argc, char** argv) {
   } else if (command == "ping") {
     rc = Ping(o);
   } else if (command == "key") {
-    rc = Key(o, false);
+    rc = Key(o, 0);
   } else if (command == "char") {
-    rc = Key(o, true);
+    rc = Key(o, WM_CHAR);
+  } else if (command == "altchar") {
+    rc = Key(o, WM_SYSCHAR);
+  } else if (command == "focus") {
+    rc = Focus(o);
   } else if (command == "endsession") {
     rc = EndSession(o);
   } else if (command == "mem") {

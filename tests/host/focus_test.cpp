@@ -1,0 +1,174 @@
+// Visibility inside a form, the Tab order and where the focus goes.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+using plat::headless::W;
+
+class FocusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::App().Reset();
+    W().Reset();
+  }
+  void TearDown() override { plat::App().Reset(); }
+};
+
+// A dialog laid out like a settings dialog: OK, pages, Cancel, in that Tab
+// order although the buttons were made after the pages. On the second page
+// the fourth edit stands above the third but comes after it in Tab order.
+struct PagesDialog : plat::Form {
+  PagesDialog() : plat::Form(286, 268, "Settings", plat::FrameStyle::FixedDialog) {
+    SetTabOrder({&ok, &pages, &cancel});
+    work.SetTabOrder({&enable, &size, &attempts, &every, &threshold, &errors});
+    Show();
+  }
+  plat::PageControl pages{*this, {0, 0, 286, 225}};
+  plat::TabSheet startup{pages, "&Startup"};
+  plat::GroupBox autoLoad{startup, {0, 0, 278, 46}, "Auto &load"};
+  plat::CheckBox autoRun{autoLoad, {8, 16, 200, 17}, "Start automatically with &Windows"};
+  plat::GroupBox splash{startup, {0, 46, 278, 70}, "&Splash screen"};
+  plat::Edit splashDelay{splash, {120, 20, 50, 21}, "1500"};
+
+  plat::TabSheet background{pages, "&Background work"};
+  plat::GroupBox work{background, {0, 0, 278, 197}, "&Auto clean options"};
+  plat::CheckBox enable{work, {8, 16, 150, 17}, "&Enable Auto clean:"};
+  plat::Edit size{work, {50, 36, 40, 21}, "16"};
+  plat::Edit attempts{work, {150, 36, 30, 21}, "3"};
+  plat::Edit threshold{work, {150, 60, 40, 21}, "4"};
+  plat::Edit every{work, {90, 84, 50, 21}, "5000"};
+  plat::RadioGroup errors{work, {2, 115, 274, 75}, "On &errors", {"&Nothing", "&Disable"}};
+
+  plat::TabSheet display{pages, "&Display"};
+  plat::Edit displayDelay{display, {10, 40, 50, 21}, "2000"};
+
+  plat::Button ok{*this, {134, 235, 72, 27}, "OK"};
+  plat::Button cancel{*this, {211, 235, 71, 27}, "Cancel"};
+};
+
+// The stops that Tab visits from nowhere until it comes round again.
+std::vector<plat::Control*> TabCycle(plat::Form& form, bool forward) {
+  std::vector<plat::Control*> cycle;
+  plat::Control* at = plat::NextTabStop(form, nullptr, forward);
+  while (at && cycle.size() < 50) {
+    cycle.push_back(at);
+    at = plat::NextTabStop(form, at, forward);
+    if (at == cycle.front()) break;
+  }
+  return cycle;
+}
+
+TEST_F(FocusTest, HiddenParentHidesItsControlsAndShowsBackOnlyTheVisibleOnes) {
+  PagesDialog d;
+  EXPECT_TRUE(d.autoRun.Showing());
+  d.autoLoad.SetVisible(false);
+  EXPECT_TRUE(d.autoRun.Visible());
+  EXPECT_FALSE(d.autoRun.Showing());
+
+  d.splashDelay.SetVisible(false);
+  d.autoLoad.SetVisible(true);
+  EXPECT_TRUE(d.autoRun.Showing());
+  d.splash.SetVisible(false);
+  d.splash.SetVisible(true);
+  EXPECT_FALSE(d.splashDelay.Showing()) << "hidden by itself, it stays hidden";
+
+  d.Hide();
+  EXPECT_FALSE(d.autoRun.Showing()) << "the form's own visibility counts";
+  EXPECT_TRUE(d.autoRun.Visible());
+}
+
+TEST_F(FocusTest, TabVisitsTheActivePageInItsOwnOrder) {
+  PagesDialog d;
+  using Stops = std::vector<plat::Control*>;
+  EXPECT_EQ(TabCycle(d, true), (Stops{&d.ok, &d.pages, &d.autoRun, &d.splashDelay, &d.cancel}));
+  EXPECT_EQ(TabCycle(d, false), (Stops{&d.cancel, &d.splashDelay, &d.autoRun, &d.pages, &d.ok}));
+
+  d.pages.SetActivePage(d.background);
+  EXPECT_EQ(TabCycle(d, true), (Stops{&d.ok, &d.pages, &d.enable, &d.size, &d.attempts, &d.every,
+                                      &d.threshold, &d.errors, &d.cancel}))
+      << "the edit below comes before the one above it";
+  EXPECT_EQ(plat::NextTabStop(d, &d.cancel, true), &d.ok) << "round from the last to the first";
+}
+
+TEST_F(FocusTest, TabPassesOverDisabledHiddenAndUnfocusableControls) {
+  PagesDialog d;
+  d.pages.SetActivePage(d.background);
+  d.size.SetEnabled(false);
+  d.threshold.SetVisible(false);
+  EXPECT_EQ(plat::NextTabStop(d, &d.enable, true), &d.attempts);
+  EXPECT_EQ(plat::NextTabStop(d, &d.every, true), &d.errors);
+  // From a control that takes no focus (an access key on a group box's
+  // caption starts there), on to the next stop inside it.
+  EXPECT_EQ(plat::NextTabStop(d, &d.work, true), &d.enable);
+  d.errors.SetEnabled(false);
+  d.cancel.SetVisible(false);
+  EXPECT_EQ(plat::NextTabStop(d, &d.every, true), &d.ok);
+
+  struct Empty : plat::Form {
+    Empty() : plat::Form(10, 10, "", plat::FrameStyle::None) { Show(); }
+    plat::Label label{*this, {0, 0, 10, 10}, "text"};
+    plat::Edit only{*this, {0, 0, 10, 10}, ""};
+  } empty;
+  EXPECT_EQ(plat::NextTabStop(empty, &empty.only, true), &empty.only) << "the only stop";
+  empty.only.SetEnabled(false);
+  EXPECT_EQ(plat::NextTabStop(empty, nullptr, true), nullptr);
+}
+
+TEST_F(FocusTest, TabOrderListsOnlyDirectChildren) {
+  PagesDialog d;
+  EXPECT_THROW(d.SetTabOrder({&d.autoRun}), std::invalid_argument);
+  // A partial list: the others follow in creation order.
+  d.startup.SetTabOrder({&d.splash});
+  EXPECT_EQ(d.startup.TabOrder(), (std::vector<plat::Control*>{&d.splash, &d.autoLoad}));
+}
+
+TEST_F(FocusTest, FocusLeavesAHiddenControlForThePagesOrTheNextStop) {
+  PagesDialog d;
+  d.pages.SetActivePage(d.background);
+  d.pages.SetActivePage(d.startup);
+  EXPECT_EQ(plat::FocusAfterLoss(d, d.size), &d.pages) << "its page was turned away";
+  d.autoLoad.SetVisible(false);
+  EXPECT_EQ(plat::FocusAfterLoss(d, d.autoRun), &d.splashDelay);
+}
+
+TEST_F(FocusTest, PageKeys) {
+  PagesDialog d;
+  EXPECT_EQ(plat::PagesForCtrlTab(d, &d.ok), &d.pages) << "the form's first pages";
+  EXPECT_EQ(plat::PagesForCtrlTab(d, &d.splashDelay), &d.pages);
+
+  struct Case {
+    char letter;
+    plat::TabSheet* page;
+  } cases[] = {{'b', &d.background}, {'D', &d.display}, {'s', nullptr}, {'x', nullptr}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::PageForAccessKey(d, c.letter), c.page) << c.letter << " (Startup is active)";
+  }
+  d.pages.SetEnabled(false);
+  EXPECT_EQ(plat::PageForAccessKey(d, 'b'), nullptr);
+  EXPECT_EQ(plat::PagesForCtrlTab(d, &d.ok), nullptr);
+}
+
+TEST_F(FocusTest, AccessKeyOfACaption) {
+  struct Case {
+    const char* caption;
+    char key;
+  } cases[] = {{"&Startup", 'S'},
+               {"Auto &load", 'L'},
+               {"Fish && &Chips", 'C'},
+               {"a&&b", 0},
+               {"end&", 0},
+               {"", 0},
+               {"&Free memory on startup ", 'F'}};
+  for (const Case& c : cases) EXPECT_EQ(plat::AccessKey(c.caption), c.key) << c.caption;
+}
+
+}  // namespace
