@@ -242,11 +242,15 @@ class UpDown : public Control {
 // A picture from the program's resources (a bitmap), drawn at its own size.
 class Image : public Control {
  public:
-  Image(Control& parent, Bounds bounds, const std::string& bitmapResource);
+  // A bitmap, or an icon group drawn at 32x32.
+  enum class Kind { Bitmap, Icon };
+  Image(Control& parent, Bounds bounds, const std::string& resource, Kind kind = Kind::Bitmap);
   const std::string& Resource() const { return resource_; }
+  Kind GetKind() const { return kind_; }
 
  private:
   std::string resource_;
+  Kind kind_;
 };
 
 // A check box. Setting its state raises no event; a click does.

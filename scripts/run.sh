@@ -65,6 +65,13 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   mkdir -p "$WINEPREFIX"
   "$wine" wineboot -i >/dev/null 2>&1
 fi
+# Wine's own fonts (MS Sans Serif and the rest), where the prefix looks for
+# them: Debian's Wine does not find them where fonts-wine installs them.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+if [[ -d /usr/share/wine/fonts && ! -f $fonts/sserife.fon ]]; then
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/*.fon /usr/share/wine/fonts/*.ttf "$fonts"/ 2>/dev/null || true
+fi
 
 echo "run: starting $exe (Ctrl+C ends it)"
 "$wine" "$exe" &

@@ -18,7 +18,8 @@ class TAboutForm : public plat::Form {
   plat::Image Image1{Panel1, {12, 48, 91, 109}, res::kAboutBitmap};
   plat::Image Image2{Panel1, {113, 8, 32, 32}, res::kMainIcon, plat::Image::Kind::Icon};
   plat::Label Label1{Panel1, {148, 8, 276, 33}, "KOLB", plat::Align::Left, &kTitleFont};
-  plat::Label Label5{Panel1, {160, 44, 260, 16}, "for Windowz 9x/NT", plat::Align::Left, &kLineFont};
+  plat::Label Label5{
+      Panel1, {160, 44, 260, 16}, "for Windowz 9x/NT", plat::Align::Left, &kLineFont};
   plat::Label Label2{Panel1, {160, 60, 260, 16}, "Version", plat::Align::Left, &kLineFont};
   plat::Label Label7{Panel1,
                      {112, 84, 308, 26},
@@ -34,7 +35,7 @@ class TAboutForm : public plat::Form {
   static constexpr char kCopyright[] = "Copyright (c) 2026 The Quorvane developers";
   // Under a domain kept for documentation, so the link never leads to
   // someone else's site.
-  static constexpr char kWebAddress[] = "http://example.org";
+  static constexpr char kWebAddress[] = "http://example.org/";
 
   void FormCreate() override;
   plat::CloseAction FormClose(plat::CloseAction proposed) override;

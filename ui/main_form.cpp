@@ -73,7 +73,10 @@ void TLBMainForm::FormCreate() {
   ConnectAutoFreeTimer(&AutoFreeTimer);
   LoadStatusPictures();
   TrayIcon.Add(IdlePicture(), ProductName);
-  StartupTimer.SetInterval(static_cast<std::uint32_t>(Settings.SUCleanDelay));
+  // A timer of interval 0 never ticks; a start-up delay of 0 means at once,
+  // as soon as the message loop runs, not never.
+  StartupTimer.SetInterval(
+      Settings.SUCleanDelay == 0 ? 1u : static_cast<std::uint32_t>(Settings.SUCleanDelay));
   StartupTimer.SetEnabled(true);
   DisplayTimer.SetInterval(static_cast<std::uint32_t>(Settings.DisplayDelay));
   DisplayTimer.SetEnabled(true);

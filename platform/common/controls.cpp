@@ -200,8 +200,8 @@ void Edit::UserEdited(const std::string& text) {
   TextChanged();
 }
 
-Image::Image(Control& parent, Bounds bounds, const std::string& bitmapResource)
-    : Control(ControlKind::Image, &parent, bounds), resource_(bitmapResource) {
+Image::Image(Control& parent, Bounds bounds, const std::string& resource, Kind kind)
+    : Control(ControlKind::Image, &parent, bounds), resource_(resource), kind_(kind) {
   CreatePeer();
 }
 

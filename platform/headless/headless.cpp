@@ -273,8 +273,8 @@ Point CursorPos() {
   return W().cursor;
 }
 
-void ShellOpenTarget(const std::string& target, const std::string&) {
-  W().shellOpened.push_back(target);
+void ShellOpenTarget(const std::string& target, const std::string& directory) {
+  W().shellOpened.push_back({target, directory});
 }
 
 std::string ExecutablePath() {

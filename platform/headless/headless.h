@@ -126,7 +126,10 @@ class World {
   bool busyCursor = false;
   std::vector<bool> cursorHistory;
   int quitRequests = 0;
-  std::vector<std::string> shellOpened;
+  struct ShellOpenRecord {
+    std::string target, directory;
+  };
+  std::vector<ShellOpenRecord> shellOpened;
 
   // For the backend.
   struct PendingTimer {

@@ -332,8 +332,16 @@ class UpDownWindow : public ControlWindow {
 
 class ImageWindow : public ControlWindow {
  public:
-  explicit ImageWindow(Image& image)
-      : ControlWindow(image), bitmap_(LoadBitmapA(Instance(), image.Resource().c_str())) {
+  explicit ImageWindow(Image& image) : ControlWindow(image) {
+    if (image.GetKind() == Image::Kind::Icon) {
+      // Icons loaded this way are shared by the system and never destroyed.
+      Create("STATIC", SS_ICON, 0, "");
+      if (HICON icon = LoadIconA(Instance(), image.Resource().c_str())) {
+        SendMessageA(hwnd(), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+      }
+      return;
+    }
+    bitmap_.reset(LoadBitmapA(Instance(), image.Resource().c_str()));
     Create("STATIC", SS_BITMAP, 0, "");
     if (bitmap_) {
       SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.get()));

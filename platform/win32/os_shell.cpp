@@ -22,8 +22,8 @@ Point CursorPos() {
 }
 
 void ShellOpenTarget(const std::string& target, const std::string& directory) {
-  ShellExecuteA(nullptr, "open", target.c_str(), "",
-                directory.empty() ? nullptr : directory.c_str(), SW_HIDE);
+  // Shown normally: a browser started hidden would seem to do nothing.
+  ShellExecuteA(nullptr, "open", target.c_str(), "", directory.c_str(), SW_SHOWNORMAL);
 }
 
 std::string ExecutablePath() {

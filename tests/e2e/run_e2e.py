@@ -21,6 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
+from dialogs_test import DialogsTest  # noqa: E402
 from first_run_test import FirstRunTest  # noqa: E402
 from free_now_test import FreeNowTest  # noqa: E402
 from program_case import Config  # noqa: E402
@@ -28,7 +29,7 @@ from second_run_test import SecondRunTest  # noqa: E402
 from toolkit_test import ToolkitTest  # noqa: E402
 from wine_session import Session  # noqa: E402
 
-ORDER = [FirstRunTest, SecondRunTest, FreeNowTest, ToolkitTest]
+ORDER = [FirstRunTest, SecondRunTest, FreeNowTest, DialogsTest, ToolkitTest]
 
 
 def parse_args():

@@ -78,6 +78,7 @@ class Session:
         subprocess.run([WINESERVER, "-p"], env=self.env, check=True, timeout=30)
         subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        install_wine_fonts(self.prefix)
         # No window manager runs on the private display: Wine then draws the
         # frames and caption bars itself, so screenshots show the captions.
         subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Decorated",
@@ -236,6 +237,21 @@ class Session:
     def memory(self):
         _, lines = self.driver("mem")
         return {k: int(v) for k, v in (line.split("=", 1) for line in lines)}
+
+
+def install_wine_fonts(prefix):
+    """Copies Wine's own fonts (MS Sans Serif, Small Fonts, Marlett ...) into
+    the prefix's Fonts folder. Debian's Wine does not look for them where the
+    fonts-wine package puts them, so without this every face falls back to a
+    wider one and the windows do not show as on Windows."""
+    source = "/usr/share/wine/fonts"
+    target = os.path.join(prefix, "drive_c", "windows", "Fonts")
+    if not os.path.isdir(source):
+        return
+    os.makedirs(target, exist_ok=True)
+    for name in os.listdir(source):
+        if name.lower().endswith((".fon", ".ttf")):
+            shutil.copy2(os.path.join(source, name), os.path.join(target, name))
 
 
 def _filters(filters):

@@ -35,6 +35,14 @@ class ProgramTest : public ::testing::Test {
   const plat::headless::NotifyRecord& LastIcon();
   // Box texts shown so far.
   std::vector<std::string> BoxTexts();
+  // How many forms the application owns now.
+  std::size_t FormCount() const { return plat::App().Forms().size(); }
+  // How often `form` was brought to the front.
+  int Raised(const plat::Form* form) {
+    int n = 0;
+    for (const plat::Form* f : world().raised) n += f == form;
+    return n;
+  }
   // A registry key with every stored setting already present, so start-up
   // shows no first-run box.
   void StoreDefaults();

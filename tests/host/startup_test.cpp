@@ -163,16 +163,28 @@ TEST_F(StartupTest, CloseRequestToTheMainWindowOnlyHidesIt) {
   EXPECT_FALSE(plat::App().Terminated());
 }
 
-TEST_F(StartupTest, ZeroDelaysLeaveTheirTimersSilent) {
+TEST_F(StartupTest, ZeroDisplayAndSplashDelaysLeaveTheirTimersSilent) {
   StoreDefaults();
-  world().SetDword(SettingsKeyPath, "SUCleanDelay", 0);
+  world().SetDword(SettingsKeyPath, "SUCleanSize", 0);  // the start-up clean shows nothing
+  world().SetDword(SettingsKeyPath, "AutoCleaning", 0);
   world().SetDword(SettingsKeyPath, "DisplayDelay", 0);
   world().SetDword(SettingsKeyPath, "SplashDelay", 0);
   Boot();
   world().Advance(60000);
-  EXPECT_TRUE(world().allocations.empty()) << "no start-up clean";
   EXPECT_EQ(main().Caption(), "KOLB Main") << "no refresh";
   EXPECT_TRUE(SplashForm->Visible());
+}
+
+TEST_F(StartupTest, AStartupDelayOfZeroCleansAsSoonAsTheLoopRuns) {
+  StoreDefaults();
+  world().SetDword(SettingsKeyPath, "SUCleanDelay", 0);
+  world().SetDword(SettingsKeyPath, "SUCleanSize", 16);
+  world().memory = Machine(512 * MB, 1 * MB);
+  Boot();
+  world().Advance(1);
+  ASSERT_FALSE(world().allocations.empty()) << "the start-up clean ran";
+  EXPECT_EQ(world().allocations[0], 16 * MB);
+  EXPECT_TRUE(main().AutoFreeTimer.Enabled()) << "and background cleaning started";
 }
 
 }  // namespace

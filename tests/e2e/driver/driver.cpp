@@ -302,6 +302,28 @@ int Click(const Options& o) {
   return ClickButton(Handle(o.args[0]));
 }
 
+// settext: replaces an edit box's text as a paste would (the box reports
+// the change to its dialog). lclick: a left click in the middle of a window.
+int SetText(const Options& o) {
+  if (o.args.size() != 2) Usage("settext HWND TEXT");
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutA(Handle(o.args[0]), WM_SETTEXT, 0,
+                             reinterpret_cast<LPARAM>(o.args[1].c_str()), SMTO_ABORTIFHUNG,
+                             kSendTimeoutMs, &ignored)
+             ? 0
+             : 1;
+}
+
+int LeftClick(const Options& o) {
+  if (o.args.size() != 1) Usage("lclick HWND");
+  HWND hwnd = Handle(o.args[0]);
+  RECT box;
+  GetClientRect(hwnd, &box);
+  const LPARAM at = MAKELPARAM((box.right - box.left) / 2, (box.bottom - box.top) / 2);
+  if (!PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at)) return 1;
+  return PostMessageA(hwnd, WM_LBUTTONUP, 0, at) ? 0 : 1;
+}
+
 // ping: whether the window's thread answers a message within the time-out.
 int Ping(const Options& o) {
   if (o.args.size() != 1) Usage("ping HWND");
@@ -465,6 +487,10 @@ int main(int argc, char** argv) {
     rc = Press(o);
   } else if (command == "click") {
     rc = Click(o);
+  } else if (command == "settext") {
+    rc = SetText(o);
+  } else if (command == "lclick") {
+    rc = LeftClick(o);
   } else if (command == "ping") {
     rc = Ping(o);
   } else if (command == "key") {

@@ -1,0 +1,305 @@
+// The options dialog: filling, the red warning, the size and threshold
+// coupling, OK and Cancel, and one dialog at a time from every caller.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "settings/autorun.h"
+#include "settings/store.h"
+#include "tests/host/fixture.h"
+#include "tests/host/registry_view.h"
+#include "ui/dialogs.h"
+#include "ui/options_form.h"
+
+namespace qvtest {
+namespace {
+
+using plat::BoxKind;
+
+class OptionsTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    StoreDefaults();
+  }
+  // Opens the dialog with `script` running while it is open.
+  void Open(std::function<void(TOptionsForm&)> script) {
+    world().modalScripts.push_back(
+        [script](plat::Form& form) { script(static_cast<TOptionsForm&>(form)); });
+    ShowOptions();
+  }
+  // A REG_DWORD of the settings key as a number (0 when missing).
+  std::uint32_t StoredDword(const char* name) {
+    const plat::headless::RegValue* v = world().FindValue(SettingsKeyPath, name);
+    if (!v || v->data.size() != 4) return 0;
+    return v->data[0] | v->data[1] << 8 | v->data[2] << 16 | std::uint32_t{v->data[3]} << 24;
+  }
+  std::vector<std::string> ErrorTexts() {
+    std::vector<std::string> texts;
+    for (auto& box : world().boxes)
+      if (box.kind == BoxKind::Error) texts.push_back(box.text);
+    return texts;
+  }
+};
+
+TEST_F(OptionsTest, OpensOnTheStartupPageFilledFromTheSettings) {
+  world().SetDword(SettingsKeyPath, "AutoError", 3);
+  world().SetDword(SettingsKeyPath, "AutoCleanDelay", 12000);
+  world().SetDword(SettingsKeyPath, "SUCleanSize", 0);
+  world().SetDword(SettingsKeyPath, "AutoCleaning", 0);
+  Boot();
+  Open([&](TOptionsForm& f) {
+    EXPECT_TRUE(OptionsOpen);
+    EXPECT_EQ(f.PageControl1.ActivePageIndex(), 0);
+    EXPECT_FALSE(f.AutoRunCB.Checked());
+    EXPECT_FALSE(f.AutoCleanCB.Checked());
+    EXPECT_EQ(f.Edit1.Text(), "1,500") << "grouped from 1000 upwards";
+    EXPECT_EQ(f.Edit2.Text(), "0");
+    EXPECT_EQ(f.Edit3.Text(), "2");
+    EXPECT_EQ(f.Edit4.Text(), "2,000");
+    EXPECT_EQ(f.Edit5.Text(), "8");
+    EXPECT_EQ(f.Edit7.Text(), "12,000");
+    EXPECT_EQ(f.Edit8.Text(), "1");
+    EXPECT_EQ(f.Edit9.Text(), "2,000");
+    EXPECT_EQ(f.ErrorRG.ItemIndex(), 2) << "a stored 3 shows as the last item";
+    f.BitBtn1.Click();
+  });
+  EXPECT_FALSE(OptionsOpen);
+  EXPECT_EQ(Settings.AutoError, 2);
+  EXPECT_EQ(StoredDword("AutoError"), 2u);
+  EXPECT_TRUE(ErrorTexts().empty());
+}
+
+TEST_F(OptionsTest, SizesAboveTheCeilingTurnRedButAreStored) {
+  world().memory = Machine(128 * MB, 64 * MB);  // ceiling 118
+  Boot();
+  ASSERT_EQ(MemoryCeilingMB, 118);
+  Open([&](TOptionsForm& f) {
+    struct Step {
+      plat::Edit& edit;
+      const char* text;
+      plat::Colour colour;
+    } steps[] = {
+        {f.Edit2, "118", plat::kWindowTextColour},
+        {f.Edit2, "119", plat::kRed},
+        {f.Edit8, "118", plat::kWindowTextColour},
+        {f.Edit8, "300", plat::kRed},
+        {f.Edit5, "512", plat::kRed},
+        {f.Edit5, "50", plat::kWindowTextColour},
+    };
+    for (const Step& s : steps) {
+      s.edit.UserEdited(s.text);
+      EXPECT_EQ(s.edit.GetFont().colour, s.colour) << s.text;
+    }
+    f.Edit2.UserEdited("119");
+    f.BitBtn1.Click();
+  });
+  EXPECT_EQ(Settings.SUCleanSize, 119);
+}
+
+TEST_F(OptionsTest, SizeNeverFallsBelowTheThreshold) {
+  Boot();
+  Open([&](TOptionsForm& f) {
+    // Threshold 4: stepping the size down to 4 leaves the threshold, to 3 pulls it along.
+    f.Edit8.UserEdited("4");
+    f.Edit5.UserEdited("5");
+    f.ACSizeUD.Step(-1);
+    EXPECT_EQ(f.Edit5.Text(), "4");
+    EXPECT_EQ(f.Edit8.Text(), "4");
+    f.ACSizeUD.Step(-1);
+    EXPECT_EQ(f.Edit5.Text(), "3");
+    EXPECT_EQ(f.Edit8.Text(), "3");
+
+    // Size 8: a threshold of 8 leaves the size, 9 pushes it up.
+    f.Edit5.UserEdited("8");
+    f.Edit8.UserEdited("7");
+    f.ACMinUD.Step(1);
+    EXPECT_EQ(f.Edit5.Text(), "8");
+    f.ACMinUD.Step(1);
+    EXPECT_EQ(f.Edit8.Text(), "9");
+    EXPECT_EQ(f.Edit5.Text(), "9");
+
+    // Size 8, threshold 4: the size's digit deleted, then "1", then "16".
+    f.Edit5.UserEdited("8");
+    f.Edit8.UserEdited("4");
+    world().boxes.clear();
+    f.Edit5.UserEdited("");
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"'' is not a valid integer value."});
+    EXPECT_EQ(world().boxes[0].title, plat::App().Title());
+    EXPECT_EQ(f.Edit8.Text(), "4") << "nothing else changes";
+    f.Edit5.UserEdited("1");
+    EXPECT_EQ(f.Edit8.Text(), "1");
+    f.Edit5.UserEdited("16");
+    EXPECT_EQ(f.Edit8.Text(), "1");
+    EXPECT_EQ(ErrorTexts().size(), 1u);
+
+    // A bad threshold stops the size's handler after its red warning.
+    f.Edit8.UserEdited("x");
+    EXPECT_EQ(ErrorTexts().back(), "'x' is not a valid integer value.");
+    f.Edit5.UserEdited("20");
+    EXPECT_EQ(ErrorTexts().back(), "'x' is not a valid integer value.");
+    EXPECT_EQ(f.Edit8.Text(), "x");
+  });
+}
+
+TEST_F(OptionsTest, OkStoresEveryControlAndAppliesTheTimersAtOnce) {
+  Boot();
+  world().Advance(3000);  // the start-up clean has run; background checks every 5 s
+  ASSERT_TRUE(main().AutoFreeTimer.Enabled());
+  const int queries = world().statusQueries;
+  Open([&](TOptionsForm& f) {
+    world().Advance(3000);  // 1 s before the next background check
+    f.AutoRunCB.SetChecked(true);
+    f.Edit1.UserEdited("3000");
+    f.Edit2.UserEdited("16");
+    f.Edit3.UserEdited("4");
+    f.Edit4.UserEdited("0");
+    f.Edit5.UserEdited("64");
+    f.Edit6.UserEdited("3");
+    f.ACDelayUD.Step(5);  // 10,000
+    f.Edit8.UserEdited("32");
+    f.ErrorRG.SetItemIndex(0);
+    f.PageControl1.SetActivePage(f.TabSheet1);
+    f.Edit9.UserEdited("500");
+    f.BitBtn1.Click();
+  });
+  const TSettings& s = Settings;
+  EXPECT_TRUE(s.AutoRun);
+  EXPECT_EQ(s.SplashDelay, 3000);
+  EXPECT_EQ(s.SUCleanSize, 16);
+  EXPECT_EQ(s.SUCleanRetries, 4);
+  EXPECT_EQ(s.SUCleanDelay, 0);
+  EXPECT_EQ(s.AutoCleanSize, 64);
+  EXPECT_EQ(s.AutoCleanRetries, 3);
+  EXPECT_EQ(s.AutoCleanDelay, 10000);
+  EXPECT_EQ(s.AutoCleanMax, 32);
+  EXPECT_EQ(s.AutoError, emNothing);
+  EXPECT_EQ(s.DisplayDelay, 500);
+  EXPECT_EQ(main().AutoFreeTimer.Interval(), 10000u);
+  EXPECT_EQ(main().DisplayTimer.Interval(), 500u);
+  // Saved, with the start-with-Windows entry.
+  EXPECT_EQ(StoredDword("AutoCleanDelay"), 10000u);
+  EXPECT_EQ(StoredDword("SUCleanDelay"), 0u);
+  EXPECT_NE(world().FindValue(RunKeyPath, AutoRunValue), nullptr);
+
+  // A new interval starts a fresh countdown: no check 1 s later, one at 10 s.
+  world().memory.availPhys = 0;
+  const std::size_t blocks = world().allocations.size();
+  world().Advance(9999);
+  EXPECT_EQ(world().allocations.size(), blocks);
+  world().Advance(1);
+  EXPECT_GT(world().allocations.size(), blocks);
+  EXPECT_GT(world().statusQueries, queries);
+}
+
+TEST_F(OptionsTest, AnUnchangedIntervalLeavesTheCountdownRunning) {
+  Boot();
+  world().Advance(3000);
+  world().memory.availPhys = 0;
+  Open([&](TOptionsForm& f) {
+    world().Advance(3000);  // 1 s before the next background check
+    f.BitBtn1.Click();
+  });
+  const std::size_t blocks = world().allocations.size();
+  world().Advance(1000);
+  EXPECT_GT(world().allocations.size(), blocks) << "the check came 5 s after the last";
+}
+
+TEST_F(OptionsTest, CancelEscAndASystemCloseChangeNothing) {
+  Boot();
+  const TSettings before = Settings;
+  const KeyContents stored = Contents(SettingsKeyPath);
+  const KeyContents run = Contents(RunKeyPath);
+  const std::function<void(TOptionsForm&)> closers[] = {
+      [](TOptionsForm& f) { f.BitBtn2.Click(); },
+      [](TOptionsForm& f) { EXPECT_TRUE(f.PressEscape()); },
+      [](TOptionsForm& f) { f.CloseRequest(); },
+  };
+  for (const auto& close : closers) {
+    Open([&](TOptionsForm& f) {
+      f.AutoCleanCB.SetChecked(false);
+      f.Edit5.UserEdited("3");  // pulls the threshold along
+      f.Edit8.UserEdited("3");
+      f.ACDelayUD.Step(3);
+      f.DisplayUD.Step(3);
+      close(f);
+    });
+    EXPECT_FALSE(OptionsOpen);
+    EXPECT_EQ(Settings.AutoCleanSize, before.AutoCleanSize);
+    EXPECT_EQ(Settings.AutoCleanMax, before.AutoCleanMax);
+    EXPECT_TRUE(Settings.AutoCleaning);
+    EXPECT_EQ(main().AutoFreeTimer.Interval(), 5000u);
+    EXPECT_EQ(main().DisplayTimer.Interval(), 2000u);
+    EXPECT_EQ(Contents(SettingsKeyPath), stored);
+    EXPECT_EQ(Contents(RunKeyPath), run);
+  }
+}
+
+TEST_F(OptionsTest, AutoCleanIsSwitchedOnlyWhenTheBoxDiffersAtTheMomentOfOk) {
+  Boot();
+  world().Advance(3000);
+  // Background cleaning switched off from the tray menu while the dialog is
+  // open: the box, still ticked, switches it on again at OK.
+  Open([&](TOptionsForm& f) {
+    main().AutoCleanMI.Click();
+    ASSERT_FALSE(Settings.AutoCleaning);
+    f.BitBtn1.Click();
+  });
+  EXPECT_TRUE(Settings.AutoCleaning);
+  EXPECT_TRUE(main().AutoFreeTimer.Enabled());
+
+  // Unchanged and equal: neither switch runs, so no refresh shows.
+  const std::size_t notifications = world().notifications.size();
+  Open([&](TOptionsForm& f) { f.BitBtn1.Click(); });
+  EXPECT_EQ(world().notifications.size(), notifications);
+
+  // Unticked: switched off.
+  Open([&](TOptionsForm& f) {
+    f.AutoCleanCB.SetChecked(false);
+    f.BitBtn1.Click();
+  });
+  EXPECT_FALSE(Settings.AutoCleaning);
+  EXPECT_FALSE(main().AutoFreeTimer.Enabled());
+}
+
+TEST_F(OptionsTest, OneDialogAtATimeFromEveryCaller) {
+  world().SetDword(SettingsKeyPath, "AutoCleanMax", 8);
+  Boot();
+  world().Advance(3000);
+  TOptionsForm* first = nullptr;
+  Open([&](TOptionsForm& f) {
+    first = &f;
+    f.PageControl1.SetActivePage(f.OptionsTS);
+    f.Edit6.UserEdited("4");
+    const std::size_t forms = FormCount();
+    const std::function<void()> callers[] = {
+        [&] { main().OptionsSB.Click(); },
+        [&] { main().N11.Click(); },
+        [&] { main().MenuItem1.Click(); },
+        [&] {
+          // The background-failure path: a failed clean under "Show message".
+          world().memory.availPhys = 0;
+          world().Advance(5000);
+        },
+    };
+    for (const auto& call : callers) {
+      call();
+      EXPECT_EQ(FormCount(), forms) << "no second dialog";
+      EXPECT_EQ(OptionsForm, &f);
+      EXPECT_EQ(f.PageControl1.ActivePageIndex(), 1) << "page untouched";
+      EXPECT_EQ(f.Edit6.Text(), "4") << "typed text untouched";
+    }
+    EXPECT_FALSE(Settings.AutoCleaning) << "the failure path switched cleaning off";
+    f.BitBtn2.Click();
+  });
+  EXPECT_EQ(Raised(first), 4);
+  // Afterwards a fresh dialog on the first page.
+  Open([&](TOptionsForm& f) {
+    EXPECT_EQ(f.PageControl1.ActivePageIndex(), 0);
+    EXPECT_EQ(f.Edit6.Text(), "2");
+    f.BitBtn2.Click();
+  });
+}
+
+}  // namespace
+}  // namespace qvtest
