@@ -99,6 +99,9 @@ void ControlWindow::Changed(Property what) {
     case Property::Enabled:
       EnableWindow(hwnd_, control_.Enabled());
       break;
+    case Property::Position:
+      Place();
+      break;
     default:
       break;
   }
