@@ -2,7 +2,8 @@
 # the fuzzer and the host-side benchmarks.
 add_compile_options(-Wall -Wextra -Wpedantic)
 
-add_library(quorvane_headless STATIC ${QV_CORE_SOURCES} platform/headless/headless.cpp)
+add_library(quorvane_headless STATIC ${QV_CORE_SOURCES} platform/headless/headless.cpp
+  platform/headless/text_metrics.cpp)
 target_include_directories(quorvane_headless PUBLIC ${PROJECT_SOURCE_DIR})
 
 enable_testing()

@@ -50,6 +50,10 @@ class Control {
   Control* Parent() const { return parent_; }
   Form& OwnerForm();
   const Bounds& GetBounds() const { return bounds_; }
+  // Moves the control within its parent (a label then fits its text again
+  // from the new place). Setting the bounds it has changes nothing. The
+  // backend is told with Property::Position.
+  void SetBounds(const Bounds& bounds);
   const std::vector<Control*>& Children() const { return children_; }
 
   const Font& GetFont() const { return font_; }

@@ -1,5 +1,7 @@
 #include "ui/main_form.h"
 
+#include <algorithm>
+
 #include "memory/engine.h"
 #include "memory/status.h"
 #include "memory/triggers.h"
@@ -25,6 +27,11 @@ TLBMainForm::TLBMainForm()
   LBMainForm = this;
   BorderWidth = 4;
   ContextMenu = &PopupMenu2;
+
+  auto right = [](const plat::Control& c) { return c.GetBounds().left + c.GetBounds().width; };
+  // The bevels' sunken edge is one pixel wide.
+  SummaryDesign = {std::max(right(Label2), right(Label5)), right(TotalPhysLbl), right(AvailPhysLbl),
+                   right(PercentUsedLbl), right(Bevel1) - 1};
 
   FreeNowBtn.OnClick = [this] { FreeNowBtnClick(); };
   Edit1.OnChange = [this] { Edit1Change(); };

@@ -12,6 +12,7 @@
 #include "platform/notify_icon.h"
 #include "platform/timer.h"
 #include "resources/resource_names.h"
+#include "ui/summary_layout.h"
 
 // The notification icon: its identifier, and the message with which the shell
 // reports clicks on it (WM_APP + 666).
@@ -57,6 +58,9 @@ class TLBMainForm : public plat::Form {
       MemorySummaryGB, {114, 65, 24, 13}, "0000", plat::Align::Right, &kFigureFont};
   plat::Label AvailPageLbl{
       MemorySummaryGB, {169, 65, 24, 13}, "0000", plat::Align::Right, &kFigureFont};
+  // Where the summary's figures were designed to go, taken before any layout
+  // moves them (ui/summary_layout.h).
+  TSummaryGeometry SummaryDesign{};
 
   plat::Timer DisplayTimer{2000, {}};
   plat::Timer AutoFreeTimer{5000, {}};
@@ -115,7 +119,8 @@ class TLBMainForm : public plat::Form {
   // Showing means visible and in front; the first showing centres the window.
   void ShowWindow();
 
- private:
+  // The summary's figures: a character height of 11 pixels, the free
+  // physical memory in bold.
   static const plat::Font kFigureFont;
   static const plat::Font kBoldFigureFont;
 };

@@ -3,10 +3,12 @@
 #include "platform/application.h"
 #include "platform/memory_os.h"
 #include "platform/shell_os.h"
+#include "platform/text_metrics.h"
 #include "resources/resource_names.h"
 #include "settings/settings.h"
 #include "ui/main_form.h"
 #include "ui/product.h"
+#include "ui/summary_layout.h"
 
 TStatusPictures StatusPictures;
 
@@ -30,6 +32,56 @@ void ShowStatus(const std::string& text, TStatusIcon kind) {
   LBMainForm->TrayIcon.Modify(kind == siWorking ? StatusPictures.Working : IdlePicture(), s);
 }
 
+namespace {
+
+bool SameFont(const plat::Font& a, const plat::Font& b) {
+  return a.face == b.face && a.height == b.height && a.bold == b.bold &&
+         a.underline == b.underline && a.colour == b.colour;
+}
+
+// A figure in its font, its right edge where the layout puts it, as wide as
+// its text. A label given the font and place it has already stays as it is,
+// so a refresh that changes nothing repaints nothing.
+void PlaceFigure(plat::Label& label, const plat::Font& font, int right) {
+  if (!SameFont(label.GetFont(), font)) label.SetFont(font);
+  const int width = plat::TextWidth(font, label.Text());
+  const plat::Bounds& now = label.GetBounds();
+  label.SetBounds({right - width, now.top, width, now.height});
+}
+
+// Lays the summary's figures out for the texts they show now: in their
+// designed places while they fit there, otherwise as ui/summary_layout.h
+// describes.
+void ArrangeSummary(TLBMainForm& form) {
+  const plat::Font& figure = TLBMainForm::kFigureFont;
+  const plat::Font& window = form.GetFont();
+  auto measure = [&form](const plat::Font& font) {
+    TSummaryTextWidths w;
+    w.TotalPhys = plat::TextWidth(font, form.TotalPhysLbl.Text());
+    w.AvailPhys = plat::TextWidth(font, form.AvailPhysLbl.Text());
+    w.Load = plat::TextWidth(font, form.PercentUsedLbl.Text());
+    w.TotalPage = plat::TextWidth(font, form.TotalPageLbl.Text());
+    w.AvailPage = plat::TextWidth(font, form.AvailPageLbl.Text());
+    return w;
+  };
+  TSummaryWidths widths;
+  widths.Figure = measure(figure);
+  widths.AvailPhysBold = plat::TextWidth(TLBMainForm::kBoldFigureFont, form.AvailPhysLbl.Text());
+  widths.Window = measure(window);
+  const TSummaryLayout layout = LayOutSummary(form.SummaryDesign, widths);
+
+  const plat::Font& plain = layout.Fonts == TSummaryFonts::WindowFont ? window : figure;
+  const plat::Font& free =
+      layout.Fonts == TSummaryFonts::Designed ? TLBMainForm::kBoldFigureFont : plain;
+  PlaceFigure(form.TotalPhysLbl, plain, layout.TotalRight);
+  PlaceFigure(form.AvailPhysLbl, free, layout.FreeRight);
+  PlaceFigure(form.PercentUsedLbl, plain, layout.LoadRight);
+  PlaceFigure(form.TotalPageLbl, plain, layout.TotalRight);
+  PlaceFigure(form.AvailPageLbl, plain, layout.FreeRight);
+}
+
+}  // namespace
+
 void RefreshMemoryInfo() {
   const plat::MemoryStatus status = plat::QueryMemoryStatus();
   const std::string freeKb = KilobyteText(status.availPhys);
@@ -40,6 +92,7 @@ void RefreshMemoryInfo() {
   LBMainForm->AvailPhysLbl.SetText(freeKb);
   LBMainForm->TotalPageLbl.SetText(KilobyteText(status.totalPageFile));
   LBMainForm->AvailPageLbl.SetText(KilobyteText(status.availPageFile));
+  ArrangeSummary(*LBMainForm);
 }
 
 TStatusLine& MainStatusLine() {

@@ -63,6 +63,9 @@ struct RegValue {
   std::vector<std::uint8_t> data;
 };
 
+constexpr int kCharWidth = 6;
+constexpr int kBoldCharWidth = 7;
+
 class World {
  public:
   void Reset();
@@ -78,6 +81,11 @@ class World {
   std::vector<std::uint64_t> allocations;
   int releases = 0;
   int statusQueries = 0;
+
+  // Text widths (plat::TextWidth): the test's measure when it sets one,
+  // otherwise a fixed pitch of kCharWidth pixels a character, kBoldCharWidth
+  // in bold (the digits of the 8-point face).
+  std::function<int(const Font& font, const std::string& text)> textWidth;
 
   // Message boxes: every box shown, and the answers, first in first out. With
   // no answer queued a box is answered OK (Confirm: No).

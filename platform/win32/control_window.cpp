@@ -168,6 +168,9 @@ void ControlWindow::Changed(Property what) {
       if (hadFocus && !control_.CanFocus()) form_->FocusLost(control_);
       break;
     }
+    case Property::Position:
+      Place();
+      break;
     default:
       break;
   }

@@ -422,6 +422,102 @@ int Pid(const Options& o) {
   return 0;
 }
 
+// The width and height of a text drawn with a font on the screen, as a
+// static control draws it (no prefix characters).
+SIZE TextExtent(const LOGFONTA& logFont, const std::string& text) {
+  SIZE size{0, 0};
+  HFONT font = CreateFontIndirectA(&logFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return size;
+}
+
+// A font as a program asks for it: face, character height in pixels (a
+// negative lfHeight), normal or bold.
+LOGFONTA RequestedFont(const std::string& face, int height, bool bold) {
+  LOGFONTA lf{};
+  lf.lfHeight = -height;
+  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.c_str());
+  return lf;
+}
+
+// textwidth FACE HEIGHT BOLD TEXT: the extent of TEXT in that font, and the
+// face and cell height that the font mapper chose for it.
+int TextWidth(const Options& o) {
+  if (o.args.size() != 4) Usage("textwidth FACE HEIGHT BOLD TEXT");
+  const LOGFONTA lf =
+      RequestedFont(o.args[0], static_cast<int>(Number(o.args[1])), Number(o.args[2]) != 0);
+  const SIZE size = TextExtent(lf, o.args[3]);
+  HFONT font = CreateFontIndirectA(&lf);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  char face[LF_FACESIZE] = "";
+  GetTextFaceA(dc, sizeof face, face);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  std::printf("width=%ld\nheight=%ld\nface=%s\ncell=%ld\nweight=%ld\ntruetype=%d\n", size.cx,
+              size.cy, face, tm.tmHeight, tm.tmWeight,
+              (tm.tmPitchAndFamily & TMPF_TRUETYPE) ? 1 : 0);
+  return 0;
+}
+
+// layout HWND [FACE:HEIGHT:BOLD ...]: every descendant window with its
+// rectangle in HWND's client area and the width of its text: in the window's
+// own font when its description can be read (WM_GETFONT, then GetObject,
+// which fails for another process's font under Wine; -1 then), and in each
+// font named on the command line. Tab-separated: hwnd, class, visible, left,
+// top, right, bottom, own-font width, the named fonts' widths joined by
+// commas, text.
+int Layout(const Options& o) {
+  if (o.args.empty()) Usage("layout HWND [FACE:HEIGHT:BOLD ...]");
+  HWND top = Handle(o.args[0]);
+  std::vector<LOGFONTA> named;
+  for (std::size_t i = 1; i < o.args.size(); ++i) {
+    const std::string& spec = o.args[i];
+    const std::size_t second = spec.rfind(':');
+    const std::size_t first = second == std::string::npos ? second : spec.rfind(':', second - 1);
+    if (first == std::string::npos) Usage(("not FACE:HEIGHT:BOLD: " + spec).c_str());
+    named.push_back(RequestedFont(
+        spec.substr(0, first), static_cast<int>(Number(spec.substr(first + 1, second - first - 1))),
+        Number(spec.substr(second + 1)) != 0));
+  }
+  for (HWND child : ChildWindows(top)) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&r), 2);
+    const std::string text = ControlTextOf(child);
+    long own = -1;
+    DWORD_PTR font = 0;
+    LOGFONTA lf{};
+    if (SendMessageTimeoutA(child, WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 2000, &font) && font &&
+        GetObjectA(reinterpret_cast<HGDIOBJ>(font), sizeof lf, &lf) == sizeof lf) {
+      own = TextExtent(lf, text).cx;
+    }
+    std::string widths;
+    for (const LOGFONTA& f : named) {
+      if (!widths.empty()) widths += ",";
+      widths += std::to_string(TextExtent(f, text).cx);
+    }
+    std::printf("%s\t%s\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%s\t%s\n", Hex(child).c_str(),
+                ClassOf(child).c_str(), IsWindowVisible(child) ? 1 : 0, r.left, r.top, r.right,
+                r.bottom, own, widths.c_str(), text.c_str());
+  }
+  return 0;
+}
+
 Options Parse(int argc, char** argv) {
   Options o;
   for (int i = 2; i < argc; ++i) {
@@ -507,6 +603,10 @@ int main(int argc, char** argv) {
     rc = Mem();
   } else if (command == "pid") {
     rc = Pid(o);
+  } else if (command == "textwidth") {
+    rc = TextWidth(o);
+  } else if (command == "layout") {
+    rc = Layout(o);
   } else {
     Usage(("unknown command " + command).c_str());
   }

@@ -1,0 +1,15 @@
+// How much room a text takes on the screen, so that the program can lay out
+// labels whose texts it does not know in advance.
+#pragma once
+
+#include <string>
+
+#include "platform/types.h"
+
+namespace plat {
+
+// The width in pixels of `text` drawn on one line in `font`, as a label
+// without access keys draws it.
+int TextWidth(const Font& font, const std::string& text);
+
+}  // namespace plat
