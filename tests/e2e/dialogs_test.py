@@ -7,7 +7,8 @@ import os
 import stat
 import time
 
-from program_case import DEFAULT_SETTINGS, SETTINGS_KEY, Config, ProgramCase
+from program_case import (AUTORUN_VALUE, DEFAULT_SETTINGS, RUN_KEY, SETTINGS_KEY, Config,
+                          ProgramCase)
 from wine_session import WM_RBUTTONUP, poll
 
 FORM_CLASS = "QuorvaneForm"
@@ -21,6 +22,8 @@ class DialogsTest(ProgramCase):
     def setUpClass(cls):
         s = cls.session()
         cls.seed_settings(SplashDelay=4000)
+        # Not set to start with Windows: the Startup page's box starts unticked.
+        s.wine("reg", "delete", RUN_KEY, "/v", AUTORUN_VALUE, "/f", check=False)
         # The shell hands web addresses to Wine's browser launcher: point it
         # at a script that writes down what it was asked to open.
         cls.opened_log = os.path.join(Config.logs, "browser-opened.txt")
@@ -143,8 +146,7 @@ class DialogsTest(ProgramCase):
         expected = dict(DEFAULT_SETTINGS, SplashDelay=2500, AutoCleanDelay=3000, DisplayDelay=700,
                         AutoError=0, FreeNowSize=saved["FreeNowSize"])
         self.assertEqual(saved, expected)
-        run = s.reg_values(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run")
-        self.assertIn("KOLB autorun command", run or {})
+        self.assertIn(AUTORUN_VALUE, s.reg_values(RUN_KEY) or {})
         # A fresh dialog shows what is now in force.
         dialog = self.open_from_tray("O", "Options")
         self.edit(dialog, "2,500")
