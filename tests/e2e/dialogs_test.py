@@ -88,7 +88,7 @@ class DialogsTest(ProgramCase):
     def test_1_splash_shows_our_picture_then_goes(self):
         s = self.session()
         splash = s.find(timeout_ms=20000, pid=self.pid, title="Splash", exact=True, visible=True)
-        self.screenshot("splash.png")
+        self.screenshot("splash.png", splash.hwnd)
         self.assertTrue(s.absent(hwnd=splash.hwnd, visible=True, timeout_ms=10000))
         self.wait_free_caption(self.main_window().hwnd)
 
@@ -96,12 +96,12 @@ class DialogsTest(ProgramCase):
         dialog = self.open_from_tray("O", "Options")
         texts = [e.text for e in self.visible_edits(dialog)]
         self.assertEqual(texts, ["4,000", "8", "2", "2,000"])
-        self.screenshot("options-startup.png")
+        self.screenshot("options-startup.png", dialog.hwnd)
         self.turn_to_page(dialog, "B", "5,000")
         self.assertEqual([e.text for e in self.visible_edits(dialog)], ["8", "2", "5,000", "1"])
-        self.screenshot("options-background.png")
+        self.screenshot("options-background.png", dialog.hwnd)
         self.turn_to_page(dialog, "D", "2,000")
-        self.screenshot("options-display.png")
+        self.screenshot("options-display.png", dialog.hwnd)
         self.close_with(dialog, "cancel")
 
     def test_3_one_dialog_and_the_tray_menu_works_while_it_is_open(self):
@@ -160,7 +160,7 @@ class DialogsTest(ProgramCase):
             self.assertIn("Quorvane", texts)
             self.assertIn("Version 1.1 - day 8", texts)
             if key == "return":
-                self.screenshot("about.png")
+                self.screenshot("about.png", about.hwnd)
             self.close_with(about, key)
 
     def test_7_the_link_opens_exactly_the_address_shown(self):

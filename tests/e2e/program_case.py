@@ -3,6 +3,7 @@ the run's shared Wine session, and the look-ups every class needs."""
 
 import os
 import re
+import subprocess
 import unittest
 
 from wine_session import WM_RBUTTONUP, Program, poll
@@ -168,8 +169,17 @@ class ProgramCase(unittest.TestCase):
         """Writes the settings a run leaves behind, with `changes` on top."""
         cls.session().reg_set(SETTINGS_KEY, dict(DEFAULT_SETTINGS, **changes))
 
-    def screenshot(self, name):
+    def screenshot(self, name, hwnd=None):
+        """The whole display into `name`; with `hwnd` also that window alone,
+        cut out of it, into `window-<name>` (the README shows those)."""
         path = os.path.join(Config.screenshots, name)
-        self.session().screenshot(path)
+        s = self.session()
+        s.screenshot(path)
+        if hwnd is not None:
+            left, top, right, bottom = map(int, s.info(hwnd)["rect"].split(","))
+            crop = os.path.join(Config.screenshots, "window-" + name)
+            subprocess.run(["convert", path, "-crop",
+                            f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
+                            "-colors", "256", crop], check=True, timeout=30)
         return path
 

@@ -46,7 +46,7 @@ class SecondRunTest(ProgramCase):
 
         self.assertTrue(poll(filled, timeout=5),
                         f"labels {[c.text for c in s.children(main.hwnd)]}, totals {totals}")
-        self.screenshot("main-window.png")
+        self.screenshot("main-window.png", main.hwnd)
 
         s.driver("tray", main.hwnd, WM_LBUTTONUP)
         self.wait_visible(main.hwnd, False)
@@ -56,7 +56,7 @@ class SecondRunTest(ProgramCase):
         menu = self.open_tray_menu()
         # The "Free now" item names the stored size (24 mb): menus cannot be
         # read from another process, so this one is checked by eye.
-        self.screenshot("tray-menu.png")
+        self.screenshot("tray-menu.png", menu.hwnd)
         s.driver("key", menu.hwnd, "escape")
         self.assertTrue(s.absent(cls="#32768", pid=self.pid, visible=True, timeout_ms=5000))
         self.assertTrue(self.program.running())
