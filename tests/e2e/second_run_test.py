@@ -74,7 +74,8 @@ class SecondRunTest(ProgramCase):
         size_box = self.size_box().hwnd
         for text, message in BAD_SIZE_TEXTS:
             with self.subTest(text=text):
-                s.driver("settext", size_box, text)
+                # The box keeps the handler from finishing: no need to wait long.
+                s.driver("settext", size_box, text, timeout_ms=300)
                 box, shown = self.box(None, icon="error")
                 self.assertEqual(shown, message)
                 self.assertRegex(box.caption, FREE_CAPTION)
@@ -82,7 +83,7 @@ class SecondRunTest(ProgramCase):
                 s.driver("ping", main.hwnd)
                 self.assertTrue(self.program.running())
                 self.assertEqual(self.size_box_text(), text)
-        _, done = s.driver("settext", size_box, "24")
+        _, done = s.driver("settext", size_box, "24", timeout_ms=3000)
         self.assertEqual(done, ["done"], "the handler did not finish for 24")
         self.assertEqual(s.windows(cls="#32770", pid=self.pid), [], "a box came up for 24")
         self.wait_free_caption(main.hwnd)
