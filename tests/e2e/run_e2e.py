@@ -6,9 +6,9 @@ fresh prefix on a private Xvfb display, driven from outside by the driver progra
 
 --program win64 (the default) runs every test on the x86_64 build under wine64.
 --program win32 runs the tests marked @also_win32 on the shipped i686 build,
-under QEMU's i386 emulator with the i386 Wine of scripts/setup-i386-wine.sh (run
-that first), in a prefix with its 32-bit half. The driver is the x86_64 one of
---build in both runs.
+under QEMU's i386 emulator with the i386 Wine of scripts/setup-i386-wine.sh (set
+up on first use), in a prefix with its 32-bit half. The driver is the x86_64 one
+of --build in both runs.
 
 The test classes run in a fixed order on one prefix: the first start needs a
 prefix where the program never ran, and the later ones build on what it left.
