@@ -57,7 +57,7 @@ if [[ -z $wine_version ]]; then
 fi
 # What the root is made from; a change to any of it makes the root anew. The
 # recipe number goes up whenever the steps below change what the root holds.
-recipe=2
+recipe=3
 want_stamp="wine $wine_version; $(sha1sum <"$here/mmap-noreplace.c" | cut -c1-12); recipe $recipe"
 
 # --- the root folder -----------------------------------------------------------
@@ -121,8 +121,24 @@ make_root() {
   done
   rm -rf "$new/debs"
 
-  # The 32-bit loader starts 64-bit helpers (wineboot, explorer) as
-  # <its own folder>/wine64.
+  # Wine starts every new process with the loader of its kind in its own
+  # loader's folder: <folder>/wine for a 32-bit program, <folder>/wine64 for a
+  # 64-bit one (wineboot, explorer). The kernel cannot execute the i386 loader,
+  # so <folder>/wine is a script that runs it under QEMU, as wine.i386 with
+  # "wine" for its name, which keeps Wine pointing its children at the script.
+  mv "$new/usr/lib/wine/wine" "$new/usr/lib/wine/wine.i386"
+  cat >"$new/usr/lib/wine/wine" <<'LOADER'
+#!/bin/sh
+# Written by Quorvane's scripts/setup-i386-wine.sh: Wine's i386 loader
+# (wine.i386 beside this file), run by QEMU's user-mode emulator with this
+# root as its library root. No re-exec through Wine's preloader, which would
+# be an i386 program again; the host's 64-bit wineserver serves it.
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+export WINELOADERNOEXEC=1
+export WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
+exec qemu-i386-static -0 wine -L "$root" "$root/usr/lib/wine/wine.i386" "$@"
+LOADER
+  chmod +x "$new/usr/lib/wine/wine"
   ln -sfn /usr/lib/wine/wine64 "$new/usr/lib/wine/wine64"
   local zlib=$new/usr/i686-w64-mingw32/lib/zlib1.dll
   [[ -f $zlib ]] || zlib=/usr/i686-w64-mingw32/lib/zlib1.dll

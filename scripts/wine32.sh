@@ -3,8 +3,8 @@
 # execute IA-32 code: QEMU's i386 user-mode emulator runs the i386 Wine loader
 # of the private root made by scripts/setup-i386-wine.sh, in $WINEPREFIX (a
 # prefix with its 32-bit half: setup-i386-wine.sh --prefix makes one), served by
-# the host's 64-bit wineserver. The emulator replaces this script's process,
-# so its process ID is the program's.
+# the host's 64-bit wineserver (or $WINESERVER). The emulator replaces this
+# script's process, so its process ID is the program's.
 #
 # Usage: scripts/wine32.sh PROGRAM.exe [ARGUMENTS...]
 set -euo pipefail
@@ -14,8 +14,5 @@ if [[ ! -f $root/.quorvane-ready ]]; then
   echo "wine32: no i386 Wine root at $root: run scripts/setup-i386-wine.sh" >&2
   exit 1
 fi
-# No re-exec through Wine's preloader: an i386 exec from inside the emulator
-# would fail without a binfmt_misc handler.
-export WINELOADERNOEXEC=1
-export WINESERVER=/usr/lib/wine/wineserver64
-exec qemu-i386-static -L "$root" "$root/usr/lib/wine/wine" "$@"
+# The root's loader is a script that runs Wine's i386 loader under QEMU.
+exec "$root/usr/lib/wine/wine" "$@"
