@@ -2,8 +2,10 @@
 # Installs, on Debian, what building and testing Quorvane need: the host
 # compiler and GoogleTest, the mingw-w64 cross compilers (win32 thread model:
 # the program must load on old Windows), and Wine with a virtual X server for
-# the end-to-end tests. Only the 64-bit Wine: this machine cannot run 32-bit
-# code, and the 32-bit loader breaks the plain `wine` command.
+# the end-to-end tests. Only the 64-bit Wine is installed: this machine cannot
+# run 32-bit code, and the 32-bit loader breaks the plain `wine` command. The
+# shipped 32-bit program runs under QEMU's user-mode emulator with an i386 Wine
+# unpacked into a private folder (scripts/setup-i386-wine.sh).
 #
 # Quiet and quick when everything is there; apt-get runs only for what is missing.
 set -euo pipefail
@@ -11,7 +13,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ libgtest-dev python3
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32
-  wine64 fonts-wine xvfb xdotool imagemagick
+  wine64 fonts-wine xvfb xdotool imagemagick qemu-user-static
 )
 
 missing=()

@@ -3,23 +3,41 @@
 # DISPLAY it starts a private virtual X server, says which, and saves a
 # screenshot after start-up into build/screenshots/.
 #
+#   scripts/run.sh           the x86_64 program, with wine64
+#   scripts/run.sh --win32   the shipped 32-bit program, with the i386 Wine
+#                            under QEMU's emulator (scripts/setup-i386-wine.sh
+#                            sets that up once); slower to start and to react
+#
 # The Wine prefix is ~/.local/share/quorvane-wine (QUORVANE_WINEPREFIX to
-# change it); the build goes to build/win64 (or $QUORVANE_BUILD/win64). When
-# Quorvane exits, or on Ctrl+C, the script ends what it started: the program,
-# the prefix's wineserver and its own X server.
+# change it); --win32 adds its 32-bit half. The build goes to build/win64 or
+# build/win32 (or under $QUORVANE_BUILD). When Quorvane exits, or on Ctrl+C,
+# the script ends what it started: the program, the prefix's wineserver and
+# its own X server.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh
-bash scripts/build.sh win64
+preset=win64
+case ${1:-} in
+  "") ;;
+  --win32) preset=win32 ;;
+  *) echo "usage: $0 [--win32]" >&2; exit 2 ;;
+esac
 
-wine=/usr/lib/wine/wine64
+bash scripts/install-deps.sh
+bash scripts/build.sh "$preset"
+
 export WINESERVER=/usr/lib/wine/wineserver64
 export WINEPREFIX=${QUORVANE_WINEPREFIX:-$HOME/.local/share/quorvane-wine}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${WINEDEBUG:--all}
-exe=$(realpath "${QUORVANE_BUILD:-build}/win64/Quorvane.exe")
+exe=$(realpath "${QUORVANE_BUILD:-build}/$preset/Quorvane.exe")
+shot=$root/build/screenshots/run-startup.png
+wine=(/usr/lib/wine/wine64)
+if [[ $preset == win32 ]]; then
+  shot=$root/build/screenshots/run-startup-win32.png
+  wine=(bash scripts/wine32.sh)
+fi
 
 xvfb_pid=""
 program_pid=""
@@ -60,10 +78,14 @@ if [[ -z ${DISPLAY:-} ]]; then
   echo "run: to use the program, run this script in a desktop session (with DISPLAY set)"
 fi
 
-if [[ ! -f $WINEPREFIX/system.reg ]]; then
+if [[ $preset == win32 ]]; then
+  # Sets up the i386 Wine when it is missing, and creates the prefix too
+  # when there is none.
+  bash scripts/setup-i386-wine.sh --prefix "$WINEPREFIX"
+elif [[ ! -f $WINEPREFIX/system.reg ]]; then
   echo "run: creating the Wine prefix $WINEPREFIX (once, a few seconds)"
   mkdir -p "$WINEPREFIX"
-  "$wine" wineboot -i >/dev/null 2>&1
+  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
 fi
 # Wine's own fonts (MS Sans Serif and the rest), where the prefix looks for
 # them: Debian's Wine does not find them where fonts-wine installs them.
@@ -74,7 +96,7 @@ if [[ -d /usr/share/wine/fonts && ! -f $fonts/sserife.fon ]]; then
 fi
 
 echo "run: starting $exe (Ctrl+C ends it)"
-"$wine" "$exe" &
+"${wine[@]}" "$exe" &
 program_pid=$!
 
 if [[ -n $xvfb_pid ]]; then
@@ -85,7 +107,6 @@ if [[ -n $xvfb_pid ]]; then
     sleep 0.2
   done
   mkdir -p build/screenshots
-  shot=$root/build/screenshots/run-startup.png
   if import -display "$DISPLAY" -window root "$shot" 2>/dev/null; then
     echo "run: screenshot after start-up: $shot"
   fi

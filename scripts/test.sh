@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the three presets and runs every test: the host unit tests, the import
-# check of the shipped 32-bit program, and the end-to-end tests under Wine.
-# Prints a summary; exits non-zero when any step failed. Builds go to build/
-# (or $QUORVANE_BUILD), screenshots of the end-to-end tests to build/screenshots/.
+# check of the shipped 32-bit program, the end-to-end tests of the x86_64
+# program under Wine, and those marked for it on the shipped 32-bit program
+# under QEMU's i386 emulator (with the i386 Wine that scripts/setup-i386-wine.sh
+# sets up once). Prints a summary; exits non-zero when any step failed. Builds go
+# to build/ (or $QUORVANE_BUILD), screenshots of the end-to-end tests to
+# build/screenshots/ (the 32-bit program's to build/screenshots/win32/).
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root" || exit 1
@@ -52,9 +55,22 @@ else
   skipped "win32 import check" "the win32 build failed"
 fi
 if ((win64_built)); then
-  step "end-to-end tests (Wine)" python3 tests/e2e/run_e2e.py --build "$out/win64" --work "$out/e2e"
+  step "end-to-end tests (win64 under Wine)" \
+    python3 tests/e2e/run_e2e.py --build "$out/win64" --work "$out/e2e"
 else
-  skipped "end-to-end tests (Wine)" "the win64 build failed"
+  skipped "end-to-end tests (win64 under Wine)" "the win64 build failed"
+fi
+# The driver of the 32-bit program's tests is the x86_64 one.
+win32_e2e="end-to-end tests (win32 under QEMU)"
+if step "i386 Wine set-up" bash scripts/setup-i386-wine.sh; then
+  if ((win32_built && win64_built)); then
+    step "$win32_e2e" python3 tests/e2e/run_e2e.py --program win32 --build "$out/win64" \
+      --exe "$out/win32/Quorvane.exe" --work "$out/e2e-win32"
+  else
+    skipped "$win32_e2e" "the win32 or the win64 build failed"
+  fi
+else
+  skipped "$win32_e2e" "the i386 Wine set-up failed"
 fi
 
 echo

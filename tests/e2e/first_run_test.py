@@ -1,13 +1,14 @@
 """The first start in a prefix where the program never ran, and the log-off
 that ends it."""
 
-from program_case import DEFAULT_SETTINGS, ProgramCase, SETTINGS_KEY
+from program_case import DEFAULT_SETTINGS, SETTINGS_KEY, ProgramCase, also_win32
 from wine_session import IDOK
 
 FIRST_RUN_TEXT = ("You are running this program for the first time on this system. Use taskbar "
                   "icon to access program properties and set it up.")
 
 
+@also_win32
 class FirstRunTest(ProgramCase):
     """Runs in order on one program in the fresh prefix."""
 
@@ -19,7 +20,7 @@ class FirstRunTest(ProgramCase):
 
     def test_1_first_run_box_comes_before_any_window(self):
         s = self.session()
-        box, text = self.box("Information", timeout_ms=30000)
+        box, text = self.box("Information", icon="information", timeout_ms=30000)
         self.assertEqual(text, FIRST_RUN_TEXT)
         visible = s.windows(pid=self.pid, visible=True)
         self.assertEqual([w.hwnd for w in visible], [box.hwnd], f"visible: {visible}")
@@ -61,3 +62,8 @@ class FirstRunTest(ProgramCase):
         self.log_off()
         self.assertEqual(s.tray_icons(expect=0), 0, "the icon outlived the program")
         self.assertEqual(self.settings(), DEFAULT_SETTINGS)
+        if self.win32():
+            # As on 64-bit Windows, a 32-bit program's HKLM\Software is the
+            # 32-bit view (HKLM\Software\Wow6432Node); nothing lands in the other.
+            self.assertIsNone(s.reg_values(SETTINGS_KEY, view="/reg:64"),
+                              "settings in the 64-bit view")

@@ -1,11 +1,15 @@
 """Freeing memory on request, and requests the machine cannot meet."""
 
-from program_case import DEFAULT_SETTINGS, WORKING_CAPTION, ProgramCase
+from program_case import DEFAULT_SETTINGS, WORKING_CAPTION, ProgramCase, also_win32
 from wine_session import IDOK, MB, WM_LBUTTONUP
 
 REFUSED_TEXT = ("Quorvane: An error has occured while attempting to free {} bytes. You do not "
                 "have enough memory. Please check your settings.")
 LARGEST_SIZE_MB = 0xFFFF  # the stored sizes are 16-bit
+# Committing and writing a block this large takes the program over half a
+# second under Wine: long enough for the driver, polling every 50 ms, to see
+# the working status.
+FREE_NOW_MB = 256
 AUTO_OFF_TEXT = ("Quorvane: \"Auto clean\" option is now disabled. Check options and then you "
                  "may enable it again.")
 
@@ -23,7 +27,8 @@ def kernel_grants_any_commit():
 class FreeNowTest(ProgramCase):
     @classmethod
     def setUpClass(cls):
-        cls.start_with()
+        # No start-up clean: its working status would pass for Free now's.
+        cls.start_with(FreeNowSize=FREE_NOW_MB, SUCleanSize=0)
 
     @classmethod
     def start_with(cls, **changes):
@@ -54,18 +59,20 @@ class FreeNowTest(ProgramCase):
             self.skipTest("vm.overcommit_memory is 1: a huge request would not be refused")
 
     def answer_refusal(self, megabytes):
-        box, text = self.box("Error", timeout_ms=20000)
+        box, text = self.box("Error", icon="error", timeout_ms=20000)
         self.assertEqual(text, REFUSED_TEXT.format(megabytes * MB))
         self.answer(box, IDOK)
 
+    @also_win32
     def test_1_free_now_from_tray_menu(self):
         s = self.session()
         main = self.started()
+        # The working status shows only while the block is written: watch for
+        # it from before the menu opens.
+        working = s.find_later(hwnd=main.hwnd, title=WORKING_CAPTION, exact=True,
+                               timeout_ms=15000)
         self.choose_from_tray_menu("F")
-        # The working status is brief: note it when seen, never fail on missing it.
-        rc, _ = s.driver("find", "--hwnd", main.hwnd, "--title", WORKING_CAPTION, "--exact",
-                         timeout_ms=1000, check=False)
-        print(f"    working status {'seen' if rc == 0 else 'missed'} ... ", end="", flush=True)
+        working()
         s.driver("ping", main.hwnd, timeout_ms=20000)
         self.assert_free_kb_plausible(self.wait_free_caption(main.hwnd))
         self.assertEqual(s.windows(cls="#32770", pid=self.pid), [], "a box came up")
@@ -92,6 +99,7 @@ class FreeNowTest(ProgramCase):
         self.wait_free_caption(main.hwnd)
         self.assertTrue(self.program.running())
 
+    @also_win32
     def test_3_background_clean_larger_than_memory_and_swap(self):
         # Background cleaning asks for the stored size unchanged, so this is the
         # refusal any machine can show: clean 64 GB whenever less than 64 GB is free.
@@ -102,7 +110,7 @@ class FreeNowTest(ProgramCase):
         main = self.main_window()
         self.answer_refusal(LARGEST_SIZE_MB)
         # Then background cleaning switches itself off and says so.
-        box, text = self.box("Information")
+        box, text = self.box("Information", icon="information")
         self.assertEqual(text, AUTO_OFF_TEXT)
         self.answer(box, IDOK)
         s.driver("ping", main.hwnd)

@@ -1,12 +1,17 @@
 """The base of the end-to-end test classes: one program per class, started in
-the run's shared Wine session, and the look-ups every class needs."""
+the run's shared Wine session, and the look-ups every class needs.
+
+Every test runs on the x86_64 program. The slower run of the shipped 32-bit
+program, under QEMU, takes only the tests marked with @also_win32 (a whole
+class, or single tests of a class).
+"""
 
 import os
 import re
 import subprocess
 import unittest
 
-from wine_session import WM_RBUTTONUP, Program, poll
+from wine_session import WM_LBUTTONUP, WM_RBUTTONUP, Program, poll
 
 SETTINGS_KEY = r"HKLM\Software\Korvath\KOLB1008"
 RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
@@ -27,10 +32,26 @@ WORKING_CAPTION = "Working (attempt 1)... please wait -- Quorvane"
 class Config:
     """Set by the runner before the tests run."""
     session = None
+    program = "win64"  # which program runs: "win64" or "win32"
     exe = None
     gallery = None  # the toolkit's own test program
     screenshots = None
     logs = None
+
+
+def also_win32(test):
+    """Marks a test class, or one test method, to run on the 32-bit program
+    as well as on the 64-bit one."""
+    test.also_win32 = True
+    return test
+
+
+def runs_on(test, program):
+    """Whether a loaded test runs on `program` ("win64" or "win32")."""
+    if program == "win64":
+        return True
+    method = getattr(test, test._testMethodName, None)
+    return bool(getattr(type(test), "also_win32", False) or getattr(method, "also_win32", False))
 
 
 class ProgramCase(unittest.TestCase):
@@ -43,6 +64,11 @@ class ProgramCase(unittest.TestCase):
     @classmethod
     def session(cls):
         return Config.session
+
+    @staticmethod
+    def win32():
+        """Whether this run is of the 32-bit program."""
+        return Config.program == "win32"
 
     @classmethod
     def start_program(cls):
@@ -81,16 +107,27 @@ class ProgramCase(unittest.TestCase):
                             return w
                 return None
 
-            cls.main = poll(probe, timeout)
+            cls.main = poll(probe, timeout * s.slowness)
             self.assertIsNotNone(cls.main, f"no main window among {s.windows(pid=self.pid)}")
         return cls.main
 
-    def size_box_text(self):
-        """The text of the "Free up now" size box (the first edit box)."""
-        boxes = [c.text for c in self.session().children(self.main_window().hwnd)
-                 if c.cls == "Edit"]
+    def size_box(self):
+        """The "Free up now" size box (the first edit box)."""
+        boxes = [c for c in self.session().children(self.main_window().hwnd) if c.cls == "Edit"]
         self.assertTrue(boxes, "no size box")
         return boxes[0]
+
+    def size_box_text(self):
+        return self.size_box().text
+
+    def show_main_window(self):
+        """Shows the main window with a left click on the icon, unless it shows."""
+        s = self.session()
+        main = self.main_window()
+        if s.info(main.hwnd)["visible"] != "1":
+            s.driver("tray", main.hwnd, WM_LBUTTONUP)
+            self.wait_visible(main.hwnd)
+        return main
 
     def wait_visible(self, hwnd, visible=True, timeout_ms=5000):
         s = self.session()
@@ -136,12 +173,17 @@ class ProgramCase(unittest.TestCase):
         self.assertTrue(s.absent(cls="#32768", pid=self.pid, visible=True, timeout_ms=5000),
                         "the menu stayed open")
 
-    def box(self, title, timeout_ms=10000):
-        """Waits for a message box of the program; returns (window, text)."""
+    def box(self, title, icon=None, timeout_ms=10000):
+        """Waits for a message box of the program; returns (window, text). With
+        `icon` ("error", "warning", "information", "question") checks that the
+        box shows that standard icon. A `title` of None takes any title."""
         s = self.session()
-        w = s.find(cls="#32770", title=title, exact=True, pid=self.pid, visible=True,
-                   timeout_ms=timeout_ms)
+        w = s.find(cls="#32770", title=title, exact=title is not None, pid=self.pid,
+                   visible=True, timeout_ms=timeout_ms)
         _, lines = s.driver("boxtext", w.hwnd)
+        if icon is not None:
+            _, shown = s.driver("boxicon", w.hwnd)
+            self.assertEqual(shown, [icon], f"the icon of box {w}")
         return w, "\n".join(lines)
 
     def answer(self, box, button):

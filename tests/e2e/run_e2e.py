@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""Quorvane's end-to-end tests: the x86_64 build run under wine64 in a fresh
-prefix on a private Xvfb display, driven from outside by the driver program.
+"""Quorvane's end-to-end tests: a build of the program run under Wine in a
+fresh prefix on a private Xvfb display, driven from outside by the driver program.
 
-    python3 tests/e2e/run_e2e.py [--build build/win64] [-k PATTERN]
+    python3 tests/e2e/run_e2e.py [--program win64|win32] [--build build/win64] [-k PATTERN]
+
+--program win64 (the default) runs every test on the x86_64 build under wine64.
+--program win32 runs the tests marked @also_win32 on the shipped i686 build,
+under QEMU's i386 emulator with the i386 Wine of scripts/setup-i386-wine.sh (set
+up on first use), in a prefix with its 32-bit half. The driver is the x86_64 one
+of --build in both runs.
 
 The test classes run in a fixed order on one prefix: the first start needs a
 prefix where the program never ran, and the later ones build on what it left.
-Screenshots go to build/screenshots/, the programs' Wine output to
-build/e2e/logs/.
+Screenshots go to build/screenshots/ (build/screenshots/win32/ for the 32-bit
+run), the programs' Wine output to build/e2e/logs/ (build/e2e-win32/logs/).
 """
 
 import argparse
@@ -24,7 +30,7 @@ sys.path.insert(0, HERE)
 from dialogs_test import DialogsTest  # noqa: E402
 from first_run_test import FirstRunTest  # noqa: E402
 from free_now_test import FreeNowTest  # noqa: E402
-from program_case import Config  # noqa: E402
+from program_case import Config, runs_on  # noqa: E402
 from second_run_test import SecondRunTest  # noqa: E402
 from summary_layout_test import SummaryLayoutBitmapFaceTest, SummaryLayoutTest  # noqa: E402
 from toolkit_test import ToolkitTest  # noqa: E402
@@ -36,11 +42,15 @@ ORDER = [FirstRunTest, SecondRunTest, FreeNowTest, SummaryLayoutTest, SummaryLay
 
 def parse_args():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--program", choices=("win64", "win32"), default="win64",
+                    help="which build of the program to run (default win64)")
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "win64"),
-                    help="the x86_64 build folder (Quorvane.exe and the driver)")
-    ap.add_argument("--work", default=os.path.join(ROOT, "build", "e2e"),
-                    help="where the Wine prefix and the logs go")
-    ap.add_argument("--screenshots", default=os.path.join(ROOT, "build", "screenshots"))
+                    help="the x86_64 build folder (the driver, and the win64 Quorvane.exe)")
+    ap.add_argument("--exe", help="the program to run (default: Quorvane.exe of --build, or "
+                    "for win32 of the win32 folder beside it)")
+    ap.add_argument("--work", help="where the Wine prefix and the logs go "
+                    "(default build/e2e, or build/e2e-win32)")
+    ap.add_argument("--screenshots", help="default build/screenshots, or build/screenshots/win32")
     ap.add_argument("-k", dest="patterns", action="append", default=[],
                     help="run only tests whose name contains this (repeatable)")
     return ap.parse_args()
@@ -68,26 +78,38 @@ def interrupted(signum, frame):
 
 def main():
     args = parse_args()
-    for name in ("build", "work", "screenshots"):  # Wine wants absolute paths
+    win32 = args.program == "win32"
+    args.build = os.path.abspath(args.build)
+    if args.exe is None:
+        folder = os.path.join(os.path.dirname(args.build), "win32") if win32 else args.build
+        args.exe = os.path.join(folder, "Quorvane.exe")
+    if args.work is None:
+        args.work = os.path.join(ROOT, "build", "e2e-win32" if win32 else "e2e")
+    if args.screenshots is None:
+        args.screenshots = os.path.join(ROOT, "build", "screenshots", *(["win32"] if win32 else []))
+    for name in ("exe", "work", "screenshots"):  # Wine wants absolute paths
         setattr(args, name, os.path.abspath(getattr(args, name)))
-    exe = os.path.join(args.build, "Quorvane.exe")
     driver = os.path.join(args.build, "tests", "e2e", "e2e_driver.exe")
     gallery = os.path.join(args.build, "tests", "e2e", "gallery", "gallery.exe")
-    for path in (exe, driver, gallery):
+    for path, preset in ((args.exe, args.program), (driver, "win64"), (gallery, "win64")):
         if not os.path.isfile(path):
-            log(f"e2e: {path} is missing; build the win64 preset first")
+            log(f"e2e: {path} is missing; build the {preset} preset first")
             return 1
 
     loader = unittest.TestLoader()
     loader.testNamePatterns = [f"*{p}*" for p in args.patterns] or None
-    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in ORDER)
+    suite = unittest.TestSuite(
+        unittest.TestSuite(t for t in loader.loadTestsFromTestCase(c) if runs_on(t, args.program))
+        for c in ORDER)
+    log(f"e2e: {args.program} program {args.exe}")
 
-    Config.exe = exe
+    Config.program = args.program
+    Config.exe = args.exe
     Config.gallery = gallery
     Config.screenshots = args.screenshots
     Config.logs = os.path.join(args.work, "logs")
     os.makedirs(Config.logs, exist_ok=True)
-    session = Session(args.work, driver, log=log)
+    session = Session(args.work, driver, kind=args.program, log=log)
     Config.session = session
     signal.signal(signal.SIGTERM, interrupted)
     began = time.monotonic()
@@ -100,7 +122,7 @@ def main():
         return 130
     finally:
         session.stop()
-    log(f"e2e: {result.testsRun} run, {len(result.failures)} failed, "
+    log(f"e2e: {args.program}: {result.testsRun} run, {len(result.failures)} failed, "
         f"{len(result.errors)} errors, {len(result.skipped)} skipped "
         f"in {time.monotonic() - began:.0f} s")
     return 0 if result.wasSuccessful() else 1

@@ -1,6 +1,12 @@
 """A private X display and Wine prefix for the end-to-end tests, the driver
 program that looks at and pokes the windows in it, and the program under test.
 
+The program is the x86_64 build run with wine64 ("win64"), or the shipped i686
+build ("win32"), which this machine runs only through QEMU's i386 user-mode
+emulator and an i386 Wine unpacked into a private folder (scripts/wine32.sh),
+in a prefix that has its 32-bit half. The driver is always the x86_64 one, and
+reaches the 32-bit program's windows across processes all the same.
+
 Everything started here is ended here by process id: the program, Xvfb, and
 the wineserver of the prefix (with `wineserver -k`, which touches only it).
 """
@@ -17,6 +23,14 @@ Child = collections.namedtuple("Child", "hwnd cls id visible text")
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
+SCRIPTS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "scripts")
+# How each program is started; the 32-bit one's start and every reaction of it
+# are several times slower under the emulator.
+PROGRAMS = {
+    "win64": dict(launcher=[WINE], slowness=1),
+    "win32": dict(launcher=["bash", os.path.join(SCRIPTS, "wine32.sh")], slowness=3),
+}
 
 MB = 1 << 20
 
@@ -43,11 +57,19 @@ class DriverError(AssertionError):
 
 
 class Session:
-    """Xvfb on a free display and a fresh Wine prefix in `work`."""
+    """Xvfb on a free display and a fresh Wine prefix in `work`, for the
+    program `kind` ("win64" or "win32")."""
 
-    def __init__(self, work, driver_exe, log=print):
+    def __init__(self, work, driver_exe, kind="win64", log=print):
         self.work = work
         self.driver_exe = driver_exe
+        self.kind = kind
+        self.launcher = PROGRAMS[kind]["launcher"]
+        # Time-outs of waits for the program are multiplied by this.
+        self.slowness = PROGRAMS[kind]["slowness"]
+        # The program's registry view: a 32-bit program's HKLM\Software is
+        # HKLM\Software\Wow6432Node, as on 64-bit Windows.
+        self.reg_view = ["/reg:32"] if kind == "win32" else []
         self.log = log
         self.prefix = os.path.join(work, "prefix")
         self.xvfb = None
@@ -84,6 +106,10 @@ class Session:
         subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Decorated",
                         "/t", "REG_SZ", "/d", "N", "/f"], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        if self.kind == "win32":
+            # wine64's wineboot cannot set up the prefix's 32-bit half itself.
+            subprocess.run(["bash", os.path.join(SCRIPTS, "setup-i386-wine.sh"), "--prefix",
+                            self.prefix], env=self.env, check=True, timeout=900)
         self.log(f"fresh Wine prefix {self.prefix} ({time.monotonic() - began:.1f} s), "
                  f"display {self.display}")
 
@@ -132,6 +158,7 @@ class Session:
     def driver(self, *args, timeout_ms=0, check=True):
         """Runs one driver command; returns (exit code, output lines)."""
         argv = [WINE, self.driver_exe, *[str(a) for a in args]]
+        timeout_ms *= self.slowness
         if timeout_ms:
             argv += ["--timeout", str(timeout_ms)]
         done = subprocess.run(argv, env=self.env, capture_output=True, text=True,
@@ -145,6 +172,7 @@ class Session:
     def find_later(self, timeout_ms=5000, **filters):
         """Starts waiting for a top-level window now, in the background, for a
         window that may show only briefly; call the result to get the Window."""
+        timeout_ms *= self.slowness
         argv = [WINE, self.driver_exe, "find", *_filters(filters), "--timeout", str(timeout_ms)]
         waiting = subprocess.Popen(argv, env=self.env, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, text=True, errors="replace")
@@ -168,10 +196,13 @@ class Session:
 
     # --- registry ------------------------------------------------------------
 
-    def reg_values(self, key):
-        """The values under a key as {name: (type, data)}; None when there is no key."""
-        done = subprocess.run([WINE, "reg", "query", key], env=self.env, capture_output=True,
-                              text=True, errors="replace", timeout=60)
+    def reg_values(self, key, view=None):
+        """The values under a key, in the program's registry view unless `view`
+        ("/reg:32", "/reg:64") says which, as {name: (type, data)}; None when
+        there is no key."""
+        done = subprocess.run([WINE, "reg", "query", key, *([view] if view else self.reg_view)],
+                              env=self.env, capture_output=True, text=True, errors="replace",
+                              timeout=60)
         if done.returncode != 0:
             return None
         values = {}
@@ -182,8 +213,8 @@ class Session:
         return values
 
     def reg_set(self, key, values):
-        """Writes {name: value} under a key in one go: ints as REG_DWORD,
-        strings as REG_SZ."""
+        """Writes {name: value} under a key of the program's registry view in
+        one go: ints as REG_DWORD, strings as REG_SZ."""
         lines = ["Windows Registry Editor Version 5.00", "",
                  "[" + key.replace("HKLM\\", "HKEY_LOCAL_MACHINE\\", 1) + "]"]
         for name, value in values.items():
@@ -195,7 +226,7 @@ class Session:
         path = os.path.join(self.work, "import.reg")
         with open(path, "w", newline="\r\n") as f:
             f.write("\n".join(lines) + "\n")
-        self.wine("reg", "import", path)
+        self.wine("reg", "import", path, *self.reg_view)
 
     # --- windows -------------------------------------------------------------
 
@@ -282,22 +313,25 @@ class Window:
 
 
 class Program:
-    """The program under test, started with wine64 in the session's prefix."""
+    """The program under test, started in the session's prefix the way its
+    kind needs. The process is Wine's loader, or QEMU running it (the launcher
+    script replaces itself with it), so its ID is the one to end."""
 
     def __init__(self, session, exe, log_path):
         self.session = session
         self.log_file = open(log_path, "ab")
-        self.process = subprocess.Popen([WINE, exe], env=session.env, stdout=self.log_file,
-                                        stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen([*session.launcher, exe], env=session.env,
+                                        stdout=self.log_file, stderr=subprocess.STDOUT)
         session.programs.append(self)
 
     def running(self):
         return self.process.poll() is None
 
     def wait_exit(self, timeout):
-        """The exit code, or None when the program still runs after `timeout` s."""
+        """The exit code, or None when the program still runs after `timeout` s
+        (times the session's slowness)."""
         try:
-            return self.process.wait(timeout=timeout)
+            return self.process.wait(timeout=timeout * self.session.slowness)
         except subprocess.TimeoutExpired:
             return None
 

@@ -302,18 +302,7 @@ int Click(const Options& o) {
   return ClickButton(Handle(o.args[0]));
 }
 
-// settext: replaces an edit box's text as a paste would (the box reports
-// the change to its dialog). lclick: a left click in the middle of a window.
-int SetText(const Options& o) {
-  if (o.args.size() != 2) Usage("settext HWND TEXT");
-  DWORD_PTR ignored = 0;
-  return SendMessageTimeoutA(Handle(o.args[0]), WM_SETTEXT, 0,
-                             reinterpret_cast<LPARAM>(o.args[1].c_str()), SMTO_ABORTIFHUNG,
-                             kSendTimeoutMs, &ignored)
-             ? 0
-             : 1;
-}
-
+// lclick: a left click in the middle of a window.
 int LeftClick(const Options& o) {
   if (o.args.size() != 1) Usage("lclick HWND");
   HWND hwnd = Handle(o.args[0]);
@@ -377,6 +366,135 @@ int EndSession(const Options& o) {
                                        kSendTimeoutMs, &ignored);
     std::printf("end\t%s\t%s\n", Hex(hwnd).c_str(), sent ? "done" : "no-answer");
   }
+  return 0;
+}
+
+// settext: replaces a control's whole text, as pasting over a selection of all
+// of it does; the control reports the change to its window as typing would.
+// The change may run a handler that opens a modal box, so the driver waits
+// for the answer only up to the time-out (2 s by default) and goes on.
+int SetText(const Options& o) {
+  if (o.args.size() != 2) Usage("settext HWND TEXT");
+  DWORD_PTR ignored = 0;
+  const bool answered =
+      SendMessageTimeoutA(Handle(o.args[0]), WM_SETTEXT, 0,
+                          reinterpret_cast<LPARAM>(o.args[1].c_str()), SMTO_NORMAL,
+                          o.timeoutMs ? o.timeoutMs : 2000, &ignored) != 0;
+  std::printf("%s\n", answered ? "done" : "pending");
+  return 0;
+}
+
+// contextmenu: posts what a right-click on a window ends with: WM_CONTEXTMENU
+// for the window itself at its centre, in screen coordinates.
+int ContextMenu(const Options& o) {
+  if (o.args.size() != 1) Usage("contextmenu HWND");
+  HWND hwnd = Handle(o.args[0]);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  return PostMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), at) ? 0 : 1;
+}
+
+// A 32-bit top-down picture of w x h pixels that the driver can read.
+class Picture {
+ public:
+  Picture(HDC like, int w, int h) : w_(w), h_(h), dc_(CreateCompatibleDC(like)) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bits_ = static_cast<DWORD*>(bits);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~Picture() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  HDC dc() const { return dc_; }
+  bool ok() const { return bits_ != nullptr; }
+  DWORD at(int x, int y) const { return bits_[y * w_ + x] & 0xFFFFFF; }
+  void Fill(DWORD colour) { std::fill(bits_, bits_ + w_ * h_, colour); }
+  int DifferingPixels(const Picture& other) const {
+    int count = 0;
+    for (int i = 0; i < w_ * h_; ++i) count += (bits_[i] & 0xFFFFFF) != (other.bits_[i] & 0xFFFFFF);
+    return count;
+  }
+
+ private:
+  int w_, h_;
+  HDC dc_;
+  HBITMAP bitmap_ = nullptr;
+  DWORD* bits_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+// boxicon: which standard icon a message box shows: error, warning,
+// information or question; "none" when it has no icon. The box belongs to
+// another process, whose icon handle means nothing here, so the icon's pixels
+// on the screen are compared with each standard icon drawn here on the same
+// background. Waits up to the time-out (2 s by default) for an exact match,
+// for a box that is not painted yet; then prints "unknown" with the nearest.
+int BoxIcon(const Options& o) {
+  if (o.args.size() != 1) Usage("boxicon HWND");
+  HWND box = Handle(o.args[0]);
+  HWND icon = nullptr;
+  for (HWND child : ChildWindows(box)) {
+    if (ClassOf(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      icon = child;
+    }
+  }
+  if (!icon) {
+    std::printf("none\n");
+    return 0;
+  }
+  static const struct {
+    const char* name;
+    LPCSTR id;
+  } kIcons[] = {{"error", IDI_HAND},
+                {"warning", IDI_EXCLAMATION},
+                {"information", IDI_ASTERISK},
+                {"question", IDI_QUESTION}};
+  std::string answer;
+  PollUntil(o.timeoutMs ? o.timeoutMs : 2000, [&] {
+    RECT r{};
+    GetWindowRect(icon, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    Picture shown(screen, w, h), drawn(screen, w, h);
+    bool match = false;
+    if (shown.ok() && drawn.ok() &&
+        BitBlt(shown.dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY)) {
+      int nearest = w * h + 1;
+      for (const auto& candidate : kIcons) {
+        drawn.Fill(shown.at(0, 0));
+        DrawIconEx(drawn.dc(), 0, 0, LoadIconA(nullptr, candidate.id), w, h, 0, nullptr, DI_NORMAL);
+        const int differing = shown.DifferingPixels(drawn);
+        if (differing == 0) {
+          answer = candidate.name;
+          match = true;
+          break;
+        }
+        if (differing < nearest) {
+          nearest = differing;
+          answer = std::string("unknown (nearest ") + candidate.name + ", " +
+                   std::to_string(differing) + " of " + std::to_string(w * h) + " pixels differ)";
+        }
+      }
+    }
+    ReleaseDC(nullptr, screen);
+    return match;
+  });
+  std::printf("%s\n", answer.c_str());
   return 0;
 }
 
@@ -557,7 +675,8 @@ int main(int argc, char** argv) {
         "command: find|gone|list [--hwnd H] [--class C] [--title T] [--exact] [--visible] [--pid "
         "P] "
         "[--timeout MS] | info HWND | children HWND | tray HWND MOUSEMSG | trayicons [--expect "
-        "N --timeout MS] | boxtext HWND | press HWND ID | key HWND KEY | char HWND C | "
+        "N --timeout MS] | boxtext HWND | boxicon HWND | press HWND ID | key HWND KEY | char HWND "
+        "C | settext HWND TEXT | contextmenu HWND | "
         "endsession --pid P | mem | pid EXENAME [--timeout MS]");
   }
   const std::string command = argv[1];
@@ -583,8 +702,6 @@ int main(int argc, char** argv) {
     rc = Press(o);
   } else if (command == "click") {
     rc = Click(o);
-  } else if (command == "settext") {
-    rc = SetText(o);
   } else if (command == "lclick") {
     rc = LeftClick(o);
   } else if (command == "ping") {
@@ -599,6 +716,12 @@ int main(int argc, char** argv) {
     rc = Focus(o);
   } else if (command == "endsession") {
     rc = EndSession(o);
+  } else if (command == "settext") {
+    rc = SetText(o);
+  } else if (command == "contextmenu") {
+    rc = ContextMenu(o);
+  } else if (command == "boxicon") {
+    rc = BoxIcon(o);
   } else if (command == "mem") {
     rc = Mem();
   } else if (command == "pid") {
