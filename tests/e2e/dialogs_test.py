@@ -8,7 +8,7 @@ import stat
 import time
 
 from program_case import (AUTORUN_VALUE, DEFAULT_SETTINGS, RUN_KEY, SETTINGS_KEY, Config,
-                          ProgramCase)
+                          ProgramCase, also_win32)
 from wine_session import WM_RBUTTONUP, poll
 
 FORM_CLASS = "QuorvaneForm"
@@ -23,7 +23,7 @@ class DialogsTest(ProgramCase):
         s = cls.session()
         cls.seed_settings(SplashDelay=4000)
         # Not set to start with Windows: the Startup page's box starts unticked.
-        s.wine("reg", "delete", RUN_KEY, "/v", AUTORUN_VALUE, "/f", check=False)
+        s.wine("reg", "delete", RUN_KEY, "/v", AUTORUN_VALUE, "/f", *s.reg_view, check=False)
         # The shell hands web addresses to Wine's browser launcher: point it
         # at a script that writes down what it was asked to open.
         cls.opened_log = os.path.join(Config.logs, "browser-opened.txt")
@@ -92,6 +92,7 @@ class DialogsTest(ProgramCase):
         self.assertTrue(s.absent(hwnd=splash.hwnd, visible=True, timeout_ms=10000))
         self.wait_free_caption(self.main_window().hwnd)
 
+    @also_win32
     def test_2_options_from_the_tray_menu_on_its_first_page(self):
         dialog = self.open_from_tray("O", "Options")
         texts = [e.text for e in self.visible_edits(dialog)]
@@ -131,6 +132,7 @@ class DialogsTest(ProgramCase):
             self.close_with(dialog, how)
             self.assertEqual(self.settings(), before, how)
 
+    @also_win32
     def test_5_ok_saves_a_value_of_every_page_and_they_are_in_force(self):
         s = self.session()
         dialog = self.open_from_tray("O", "Options")
@@ -153,6 +155,7 @@ class DialogsTest(ProgramCase):
         self.turn_to_page(dialog, "D", "700")
         self.close_with(dialog, "cancel")
 
+    @also_win32
     def test_6_about_box_shows_the_product_and_closes_with_enter_and_escape(self):
         for key in ("return", "escape"):
             about = self.open_from_tray("b", "About...")
