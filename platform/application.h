@@ -94,6 +94,9 @@ void ShowModalSingle(bool& isOpen, T*& instance) {
     if (instance) instance->BringToFront();
     return;
   }
+  // Once the program is ending (a box of the shutdown may run timers) no new
+  // dialog opens.
+  if (App().Terminated()) return;
   T* form = &App().CreateForm<T>();
   instance = form;
   form->ShowModal();

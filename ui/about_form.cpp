@@ -24,6 +24,14 @@ TAboutForm::TAboutForm()
   OKBtn.IsCancel = true;
 }
 
+TAboutForm::~TAboutForm() {
+  // Destroyed without its close when the program ends while it is open.
+  if (AboutForm == this) {
+    AboutForm = nullptr;
+    AboutOpen = false;
+  }
+}
+
 void TAboutForm::FormCreate() {
   AboutOpen = true;
   Label1.SetText(ProductName);

@@ -9,6 +9,7 @@
 class TAboutForm : public plat::Form {
  public:
   TAboutForm();
+  ~TAboutForm() override;
 
   plat::Panel Panel1{*this, {8, 8, 433, 225}, plat::Panel::Bevels::LoweredBoth, plat::kWhite};
   plat::Bevel Bevel1{Panel1, {4, 4, 101, 189}};

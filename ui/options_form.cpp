@@ -35,6 +35,15 @@ TOptionsForm::TOptionsForm()
   Edit8.OnChange = [this] { Edit8Change(); };
 }
 
+TOptionsForm::~TOptionsForm() {
+  // A dialog destroyed without its close (the program ended while it was
+  // open) must not be raised later by a timer that runs during the shutdown.
+  if (OptionsForm == this) {
+    OptionsForm = nullptr;
+    OptionsOpen = false;
+  }
+}
+
 void TOptionsForm::FormCreate() {
   OptionsOpen = true;
   PageControl1.SetActivePage(StartupTS);

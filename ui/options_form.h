@@ -11,6 +11,7 @@
 class TOptionsForm : public plat::Form {
  public:
   TOptionsForm();
+  ~TOptionsForm() override;
 
   // Tab order of the form: OK, the pages, Cancel.
   plat::Button BitBtn1{*this, {131, 234, 72, 27}, "OK", {}, plat::mrOk};

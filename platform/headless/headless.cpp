@@ -100,7 +100,9 @@ struct HeadlessFormPeer : FormPeer {
     auto script = std::move(W().modalScripts.front());
     W().modalScripts.pop_front();
     script(form);
-    if (form.GetModalResult() == mrNone) form.SetModalResult(mrCancel);
+    // A script that ended the program leaves the form open, as the real modal
+    // loop does when it stops for the end of the program.
+    if (form.GetModalResult() == mrNone && !App().Terminated()) form.SetModalResult(mrCancel);
   }
   Form& form;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry_os.h"
 #include "settings/autorun.h"
 #include "settings/store.h"
 #include "tests/host/fixture.h"
@@ -299,6 +300,54 @@ TEST_F(OptionsTest, OneDialogAtATimeFromEveryCaller) {
     EXPECT_EQ(f.Edit6.Text(), "2");
     f.BitBtn2.Click();
   });
+}
+
+TEST_F(OptionsTest, StoredValuesLoadTheirLow16BitsAndShowRedAtOnce) {
+  world().SetDword(SettingsKeyPath, "AutoCleanDelay", 65536 + 5000);
+  world().SetDword(SettingsKeyPath, "SUCleanSize", 300);
+  world().memory = Machine(128 * MB, 64 * MB);  // ceiling 118
+  Boot();
+  Open([&](TOptionsForm& f) {
+    EXPECT_EQ(f.Edit7.Text(), "5,000");
+    EXPECT_EQ(f.Edit2.GetFont().colour, plat::kRed);
+    EXPECT_EQ(f.Edit5.GetFont().colour, plat::kWindowTextColour);
+    // A bad text leaves the colour as it was.
+    f.Edit2.UserEdited("3x");
+    EXPECT_EQ(f.Edit2.GetFont().colour, plat::kRed);
+    // A bad threshold stops the size's handler after its red warning.
+    f.Edit8.UserEdited("");
+    f.Edit5.UserEdited("200");
+    EXPECT_EQ(f.Edit5.GetFont().colour, plat::kRed);
+    EXPECT_EQ(f.Edit8.Text(), "");
+    f.Edit8.UserEdited("1");
+    f.BitBtn1.Click();
+  });
+  EXPECT_EQ(Settings.AutoCleanDelay, 5000);
+  EXPECT_EQ(StoredDword("AutoCleanDelay"), 5000u);
+}
+
+TEST_F(OptionsTest, ExitWhileTheDialogIsOpenLeavesNothingToRaiseDuringTheShutdown) {
+  world().SetDword(SettingsKeyPath, "AutoCleanMax", 8);
+  Boot();
+  world().Advance(3000);  // background checks every 5 s from now on
+  Open([&](TOptionsForm&) {
+    world().Answer(plat::BoxResult::Yes);
+    main().N31.Click();  // Exit, answered Yes: the modal loop stops, the dialog stays
+  });
+  ASSERT_TRUE(plat::App().Terminated());
+  // A user who may not write the key: the save's error box runs the loop,
+  // and a failed background check falls due inside it.
+  world().refusedAccess[plat::headless::KeyName(SettingsKeyPath)] = plat::reg::kSetValue;
+  world().memory.availPhys = 0;
+  world().boxAnswers.push_back([&](const plat::headless::BoxRecord&) {
+    world().Advance(6000);
+    return plat::BoxResult::Ok;
+  });
+  Shutdown();
+  booted_ = false;
+  EXPECT_FALSE(OptionsOpen);
+  EXPECT_EQ(OptionsForm, nullptr);
+  EXPECT_EQ(FormCount(), 0u);
 }
 
 }  // namespace
