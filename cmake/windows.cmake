@@ -6,12 +6,29 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0400 WINVER=
 
 file(GLOB QV_WIN32_BACKEND CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp)
 
-add_executable(Quorvane WIN32 app/main.cpp ${QV_CORE_SOURCES} ${QV_WIN32_BACKEND}
+# The program's objects, compiled once and linked twice: into the shipped,
+# stripped Quorvane.exe, and into Quorvane.unstripped.exe, the same program
+# with its symbols, which the size report (bench/size_report.py) reads.
+add_library(quorvane_objects OBJECT app/main.cpp ${QV_CORE_SOURCES} ${QV_WIN32_BACKEND}
   resources/quorvane.rc)
-target_include_directories(Quorvane PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/resources)
-target_compile_options(Quorvane PRIVATE ${QV_WIN_FLAGS})
-target_link_options(Quorvane PRIVATE -static -static-libgcc -static-libstdc++ -s -Wl,--gc-sections)
-target_link_libraries(Quorvane PRIVATE comctl32 shell32 advapi32 gdi32 user32 kernel32)
+target_include_directories(quorvane_objects PRIVATE ${PROJECT_SOURCE_DIR}
+  ${PROJECT_BINARY_DIR}/resources)
+target_compile_options(quorvane_objects PRIVATE ${QV_WIN_FLAGS})
+
+set(QV_WIN_LINK_OPTIONS -static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+set(QV_WIN_LIBS comctl32 shell32 advapi32 gdi32 user32 kernel32)
+
+add_executable(Quorvane WIN32 $<TARGET_OBJECTS:quorvane_objects>)
+# The link map (Quorvane.map) says which object or library member brought in
+# each piece of the program, and why.
+target_link_options(Quorvane PRIVATE ${QV_WIN_LINK_OPTIONS} -s
+  -Wl,-Map=${PROJECT_BINARY_DIR}/Quorvane.map)
+target_link_libraries(Quorvane PRIVATE ${QV_WIN_LIBS})
+
+add_executable(Quorvane_unstripped WIN32 $<TARGET_OBJECTS:quorvane_objects>)
+set_target_properties(Quorvane_unstripped PROPERTIES OUTPUT_NAME Quorvane.unstripped)
+target_link_options(Quorvane_unstripped PRIVATE ${QV_WIN_LINK_OPTIONS})
+target_link_libraries(Quorvane_unstripped PRIVATE ${QV_WIN_LIBS})
 
 include(${PROJECT_SOURCE_DIR}/resources/resources.cmake OPTIONAL)
 
