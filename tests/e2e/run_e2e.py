@@ -25,9 +25,10 @@ from first_run_test import FirstRunTest  # noqa: E402
 from free_now_test import FreeNowTest  # noqa: E402
 from program_case import Config  # noqa: E402
 from second_run_test import SecondRunTest  # noqa: E402
+from status_line_test import StatusLineTest  # noqa: E402
 from wine_session import Session  # noqa: E402
 
-ORDER = [FirstRunTest, SecondRunTest, FreeNowTest]
+ORDER = [FirstRunTest, SecondRunTest, FreeNowTest, StatusLineTest]
 
 
 def parse_args():
