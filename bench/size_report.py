@@ -130,7 +130,10 @@ def symbols(exe, top):
     found = []
     for line in out.splitlines():
         parts = line.split(None, 3)
-        if len(parts) == 4 and parts[2] in "TtRrDdBb" and not parts[3].startswith("."):
+        # Section names (".text") and the linker's markers ("_end__",
+        # "__bss_start__") are not code or data of their own.
+        if (len(parts) == 4 and parts[2] in "TtRrDdBb" and not parts[3].startswith(".") and
+                not re.match(r"^_+\w*_$", parts[3])):
             found.append((int(parts[1], 16), parts[2], parts[3]))
     found.sort(reverse=True)
     return found[:top]
