@@ -16,6 +16,9 @@ if(QV_PYTHON)
            COMMAND ${QV_PYTHON} ${PROJECT_SOURCE_DIR}/tests/pictures/make_pictures_test.py)
 endif()
 
+# The Windows program's stand-ins for parts of the C++ runtime, tested here.
+add_subdirectory(tests/runtime)
+
 if(EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/CMakeLists.txt)
   add_subdirectory(tests/fuzz)
 endif()

@@ -1,17 +1,59 @@
 # Windows builds (mingw-w64): the real program on the Win32 ANSI API.
 enable_language(RC)
 
-set(QV_WIN_FLAGS -Os -ffunction-sections -fdata-sections -Wall -Wextra)
+# Sized for the shipped program (bench/size_report.py shows where the bytes go):
+#   -fno-rtti               no type names and type_info for every class with a
+#                           virtual function; nothing uses typeid or dynamic_cast.
+#                           Exceptions still carry the type information they need.
+#   -fno-threadsafe-statics the program has one thread, so local statics need no
+#                           lock around their first initialisation.
+#   implicit_templates.h    the program's own copies of the standard templates
+#                           it uses instead of the runtime library's complete ones.
+set(QV_WIN_FLAGS -Os -ffunction-sections -fdata-sections -Wall -Wextra -fno-rtti
+  -fno-threadsafe-statics
+  "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/implicit_templates.h>")
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0400 WINVER=0x0400 _WIN32_IE=0x0300)
 
 file(GLOB QV_WIN32_BACKEND CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp)
 
-add_executable(Quorvane WIN32 app/main.cpp ${QV_CORE_SOURCES} ${QV_WIN32_BACKEND}
+# The program's objects, compiled once and linked twice: into the shipped,
+# stripped Quorvane.exe, and into Quorvane.unstripped.exe, the same program
+# with its symbols, which the size report (bench/size_report.py) reads.
+#
+# The C++ sources are compiled as one unit (a unity build), and with
+# -fwhole-program the compiler knows that nothing outside calls them: it
+# inlines across files and leaves out what is unused. That matters more here
+# than elsewhere: the mingw linker keeps every function that has unwind
+# information, used or not. Two files may not therefore both define the same
+# name in an anonymous namespace. Functions that the runtime library calls
+# must be marked __attribute__((externally_visible)) (main is already).
+add_library(quorvane_objects OBJECT app/main.cpp ${QV_CORE_SOURCES} ${QV_WIN32_BACKEND}
   resources/quorvane.rc)
-target_include_directories(Quorvane PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/resources)
-target_compile_options(Quorvane PRIVATE ${QV_WIN_FLAGS})
-target_link_options(Quorvane PRIVATE -static -static-libgcc -static-libstdc++ -s -Wl,--gc-sections)
-target_link_libraries(Quorvane PRIVATE comctl32 shell32 advapi32 gdi32 user32 kernel32)
+set_target_properties(quorvane_objects PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+target_include_directories(quorvane_objects PRIVATE ${PROJECT_SOURCE_DIR}
+  ${PROJECT_BINARY_DIR}/resources)
+target_compile_options(quorvane_objects PRIVATE ${QV_WIN_FLAGS}
+  $<$<COMPILE_LANGUAGE:CXX>:-fwhole-program>)
+
+# No base relocations: an executable loads at its preferred address on every
+# system the program is for (Windows 9x and NT never move one), and without
+# them it is about 5 KB smaller. (Newer Windows then cannot place it at a
+# random address.)
+set(QV_WIN_LINK_OPTIONS -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
+  -Wl,--disable-dynamicbase,--disable-reloc-section)
+set(QV_WIN_LIBS comctl32 shell32 advapi32 gdi32 user32 kernel32)
+
+add_executable(Quorvane WIN32 $<TARGET_OBJECTS:quorvane_objects>)
+# The link map (Quorvane.map) says which object or library member brought in
+# each piece of the program, and why.
+target_link_options(Quorvane PRIVATE ${QV_WIN_LINK_OPTIONS} -s
+  -Wl,-Map=${PROJECT_BINARY_DIR}/Quorvane.map)
+target_link_libraries(Quorvane PRIVATE ${QV_WIN_LIBS})
+
+add_executable(Quorvane_unstripped WIN32 $<TARGET_OBJECTS:quorvane_objects>)
+set_target_properties(Quorvane_unstripped PROPERTIES OUTPUT_NAME Quorvane.unstripped)
+target_link_options(Quorvane_unstripped PRIVATE ${QV_WIN_LINK_OPTIONS})
+target_link_libraries(Quorvane_unstripped PRIVATE ${QV_WIN_LIBS})
 
 include(${PROJECT_SOURCE_DIR}/resources/resources.cmake OPTIONAL)
 

@@ -2,8 +2,8 @@
 // application title and turns errors that no handler caught into an error box.
 #pragma once
 
+#include <exception>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,9 +107,15 @@ void ShowModalSingle(bool& isOpen, T*& instance) {
 }
 
 // An error raised by a handler, shown by the application-wide error box.
-class ToolkitError : public std::runtime_error {
+// (Derived from std::exception itself: std::runtime_error would bring the
+// runtime library's second, older std::string into the Windows program.)
+class ToolkitError : public std::exception {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ToolkitError(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
 };
 
 // Standard whole-number conversion: leading blanks, then an optional sign and

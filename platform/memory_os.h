@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
+#include <exception>
 
 namespace plat {
 
@@ -28,9 +28,10 @@ struct Block {
 };
 
 // Raised when a block cannot be obtained (address space or commit refused).
-class OutOfMemory : public std::runtime_error {
+// (Derived from std::exception itself, as ToolkitError is.)
+class OutOfMemory : public std::exception {
  public:
-  OutOfMemory() : std::runtime_error("Out of memory") {}
+  const char* what() const noexcept override { return "Out of memory"; }
 };
 
 // Reserves and commits `size` bytes and writes zero into every byte, so that

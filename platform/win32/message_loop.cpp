@@ -146,6 +146,8 @@ void SetOwnsMenu(bool owns) {
 void ShowApplicationButton(bool show) {
   HWND window = UtilityWindow();
   if ((IsWindowVisible(window) != FALSE) == show) return;
+  // The title is written only while the button shows it (see SetTitle).
+  if (show) SetWindowTextA(window, App().Title().c_str());
   ShowWindow(window, show ? SW_SHOWNA : SW_HIDE);
 }
 
@@ -179,7 +181,12 @@ void Initialize() {
 }
 
 void SetTitle(const std::string& title) {
-  SetWindowTextA(UtilityWindow(), title.c_str());
+  // The title is seen only on the taskbar button, which exists while the
+  // utility window is visible. The status line sets it at every refresh, so
+  // while the button is hidden the title is only kept (by the application
+  // object) and ShowApplicationButton writes it when the button comes back.
+  HWND window = UtilityWindow();
+  if (IsWindowVisible(window)) SetWindowTextA(window, title.c_str());
 }
 
 void RunLoop() {
