@@ -15,11 +15,11 @@ namespace {
 
 plat::Timer* autoFreeTimer = nullptr;
 
-void ShowStatus(const std::string& text, TStatusIcon kind) {
+void ReportStatus(const std::string& text, TStatusIcon kind) {
   if (TStatusLine* line = StatusLine()) line->ShowStatus(text, kind);
 }
 
-void RefreshMemoryInfo() {
+void ReportFigures() {
   if (TStatusLine* line = StatusLine()) line->RefreshMemoryInfo();
 }
 
@@ -67,7 +67,7 @@ TFreeResult FreeUpMemory(std::uint64_t sizeBytes, std::int32_t attempts, std::ui
     std::int32_t attempt = 1;
     std::uint64_t avail = 0;
     do {
-      ShowStatus("Working (attempt " + std::to_string(attempt) + ")... please wait", siWorking);
+      ReportStatus("Working (attempt " + std::to_string(attempt) + ")... please wait", siWorking);
       AllocateAndRelease(sizeBytes);
       avail = plat::QueryMemoryStatus().availPhys;
       ++attempt;
@@ -91,6 +91,6 @@ TFreeResult FreeUpMemory(std::uint64_t sizeBytes, std::int32_t attempts, std::ui
                          " bytes. You do not have enough memory. Please check your settings.");
     }
   }
-  RefreshMemoryInfo();
+  ReportFigures();
   return result;
 }
