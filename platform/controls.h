@@ -81,7 +81,7 @@ class Control {
   // The order in which Tab visits this control's direct children: the ones
   // listed, in that order, then any others in creation order. Without a list,
   // creation order. Listing a control that is not a direct child throws
-  // std::invalid_argument.
+  // ToolkitError.
   void SetTabOrder(std::vector<Control*> children);
   std::vector<Control*> TabOrder() const;
 

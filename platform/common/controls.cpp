@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 
 #include "platform/application.h"
 #include "platform/form.h"
@@ -88,7 +87,7 @@ bool Control::Showing() const {
 void Control::SetTabOrder(std::vector<Control*> children) {
   for (Control* child : children) {
     if (std::find(children_.begin(), children_.end(), child) == children_.end()) {
-      throw std::invalid_argument("tab order lists a control that is not a child");
+      throw ToolkitError("tab order lists a control that is not a child");
     }
   }
   tabOrder_ = std::move(children);

@@ -125,7 +125,7 @@ TEST_F(FocusTest, TabPassesOverDisabledHiddenAndUnfocusableControls) {
 
 TEST_F(FocusTest, TabOrderListsOnlyDirectChildren) {
   PagesDialog d;
-  EXPECT_THROW(d.SetTabOrder({&d.autoRun}), std::invalid_argument);
+  EXPECT_THROW(d.SetTabOrder({&d.autoRun}), plat::ToolkitError);
   // A partial list: the others follow in creation order.
   d.startup.SetTabOrder({&d.splash});
   EXPECT_EQ(d.startup.TabOrder(), (std::vector<plat::Control*>{&d.splash, &d.autoLoad}));
