@@ -43,7 +43,7 @@ class Form : public Control {
   bool StayOnTop() const { return stayOnTop_; }
   Colour Background() const { return background_; }
   const std::string& Caption() const { return Text(); }
-  // The caption is handed to the window on every call, changed or not.
+  // A caption equal to the one shown is not handed to the window again.
   void SetCaption(const std::string& caption);
 
   // Makes the form visible and brings it to the front. The first showing puts

@@ -17,6 +17,9 @@ struct NotifyIconPeer;
 
 enum class NotifyOp : std::uint8_t { Add, Modify, Delete };
 
+// What a modify hands the shell: the picture, the tip, or both.
+enum NotifyField : std::uint8_t { kNotifyPicture = 1, kNotifyTip = 2 };
+
 class NotifyIcon {
  public:
   // The first-version record that every shell since Windows 95 accepts holds
@@ -38,9 +41,11 @@ class NotifyIcon {
   bool Wanted() const { return wanted_; }
 
   void Add(IconHandle picture, const std::string& tip);
-  // A new picture and tip. An icon the shell refused when it was added (a
-  // shell still starting at logon) or lost without saying so is added again:
-  // it is the program's only way back to its window.
+  // A new picture and tip; only what differs from what the icon shows is
+  // handed to the shell, and nothing when both are the same. An icon the
+  // shell refused when it was added (a shell still starting at logon) or lost
+  // without saying so is added again at the next change: it is the program's
+  // only way back to its window.
   void Modify(IconHandle picture, const std::string& tip);
   void Delete();
 
@@ -59,7 +64,7 @@ class NotifyIcon {
   void ShellRestarted();
 
  private:
-  bool Send(NotifyOp op);
+  bool Send(NotifyOp op, std::uint8_t fields = kNotifyPicture | kNotifyTip);
   Form& owner_;
   std::uint32_t id_;
   std::uint32_t callbackMessage_;

@@ -39,7 +39,8 @@ struct TimerPeer {
 struct NotifyIconPeer {
   virtual ~NotifyIconPeer() = default;
   // Hands the icon's state to the shell; true when the shell took it.
-  virtual bool Send(NotifyOp op) = 0;
+  // `fields` (NotifyField bits) say what a modify hands over.
+  virtual bool Send(NotifyOp op, std::uint8_t fields) = 0;
 };
 
 // Factories: a backend may return null for a control that needs no peer.

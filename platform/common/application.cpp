@@ -18,6 +18,7 @@ void AppObject::Initialize() {
 }
 
 void AppObject::SetTitle(const std::string& title) {
+  if (title == title_) return;
   title_ = title;
   backend::SetTitle(title);
 }

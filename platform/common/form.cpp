@@ -31,6 +31,8 @@ FormPeer* Form::Peer() const {
 }
 
 void Form::SetCaption(const std::string& caption) {
+  // Handing a window the caption it shows still repaints its caption bar.
+  if (caption == Caption()) return;
   StoreText(caption);
   Notify(Property::Text);
 }

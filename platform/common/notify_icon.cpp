@@ -12,8 +12,8 @@ NotifyIcon::~NotifyIcon() {
   if (wanted_) Delete();
 }
 
-bool NotifyIcon::Send(NotifyOp op) {
-  return peer_ && peer_->Send(op);
+bool NotifyIcon::Send(NotifyOp op, std::uint8_t fields) {
+  return peer_ && peer_->Send(op, fields);
 }
 
 void NotifyIcon::Add(IconHandle picture, const std::string& tip) {
@@ -24,9 +24,14 @@ void NotifyIcon::Add(IconHandle picture, const std::string& tip) {
 }
 
 void NotifyIcon::Modify(IconHandle picture, const std::string& tip) {
+  std::string cut = tip.substr(0, kTipLength);
+  std::uint8_t fields = 0;
+  if (picture != picture_) fields |= kNotifyPicture;
+  if (cut != tip_) fields |= kNotifyTip;
+  if (fields == 0) return;
   picture_ = picture;
-  tip_ = tip.substr(0, kTipLength);
-  if (!Send(NotifyOp::Modify) && wanted_) Send(NotifyOp::Add);
+  tip_ = std::move(cut);
+  if (!Send(NotifyOp::Modify, fields) && wanted_) Send(NotifyOp::Add);
 }
 
 void NotifyIcon::Delete() {
@@ -45,7 +50,7 @@ void NotifyIcon::MouseMessage(std::uint32_t message) {
 }
 
 void NotifyIcon::ShellRestarted() {
-  if (wanted_ && !Send(NotifyOp::Add)) Modify(picture_, tip_);
+  if (wanted_ && !Send(NotifyOp::Add)) Send(NotifyOp::Modify);
 }
 
 }  // namespace plat

@@ -111,12 +111,16 @@ struct HeadlessFormPeer : FormPeer {
 // is added once, and only an icon that is there can be changed or removed.
 struct HeadlessNotifyIconPeer : NotifyIconPeer {
   explicit HeadlessNotifyIconPeer(NotifyIcon& i) : icon(i) {}
-  bool Send(NotifyOp op) override {
+  bool Send(NotifyOp op, std::uint8_t fields) override {
+    // The record holds what the shell shows afterwards: the picture and tip
+    // it keeps from before when a modify leaves them out.
     NotifyIconData data;
     data.window = &icon.Owner();
     data.id = icon.Id();
     if (op != NotifyOp::Delete) {
-      data.flags = kNifIcon | kNifTip;
+      if (op == NotifyOp::Add) fields = kNotifyPicture | kNotifyTip;
+      data.flags =
+          ((fields & kNotifyPicture) ? kNifIcon : 0) | ((fields & kNotifyTip) ? kNifTip : 0);
       data.icon = icon.Picture();
       icon.Tip().copy(data.tip, sizeof data.tip - 1);
     }

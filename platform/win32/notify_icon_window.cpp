@@ -26,7 +26,7 @@ class NotifyIconWindow : public NotifyIconPeer {
   explicit NotifyIconWindow(NotifyIcon& icon) : icon_(icon) { All().push_back(this); }
   ~NotifyIconWindow() override { All().erase(std::find(All().begin(), All().end(), this)); }
 
-  bool Send(NotifyOp op) override {
+  bool Send(NotifyOp op, std::uint8_t fields) override {
     // The first-version record is the one every shell since Windows 95
     // accepts; its size tells the shell that no field follows the tip.
     static_assert(NOTIFYICONDATAA_V1_SIZE == (sizeof(void*) == 4 ? 88 : 104),
@@ -38,11 +38,19 @@ class NotifyIconWindow : public NotifyIconPeer {
     DWORD message = NIM_DELETE;
     if (op != NotifyOp::Delete) {
       message = op == NotifyOp::Add ? NIM_ADD : NIM_MODIFY;
-      record.uFlags = NIF_ICON | NIF_TIP;
-      record.hIcon = reinterpret_cast<HICON>(icon_.Picture());
-      const std::string& tip = icon_.Tip();
-      const std::size_t length = std::min(tip.size(), sizeof record.szTip - 1);
-      std::memcpy(record.szTip, tip.data(), length);
+      if (op == NotifyOp::Add) fields = kNotifyPicture | kNotifyTip;
+      // A picture handed over again is copied and redrawn by the shell even
+      // when it is the same: only what changed goes.
+      if (fields & kNotifyPicture) {
+        record.uFlags |= NIF_ICON;
+        record.hIcon = reinterpret_cast<HICON>(icon_.Picture());
+      }
+      if (fields & kNotifyTip) {
+        record.uFlags |= NIF_TIP;
+        const std::string& tip = icon_.Tip();
+        const std::size_t length = std::min(tip.size(), sizeof record.szTip - 1);
+        std::memcpy(record.szTip, tip.data(), length);
+      }
     }
     if (op == NotifyOp::Add) {
       record.uFlags |= NIF_MESSAGE;

@@ -32,7 +32,7 @@ TEST_F(StatusTest, KilobyteForms) {
   EXPECT_EQ(LoadText(100), "(100% load)");
 }
 
-TEST_F(StatusTest, RefreshWritesCaptionTitleAndTipOnEveryDisplayTick) {
+TEST_F(StatusTest, RefreshShowsTheFiguresAndHandsTheShellOnlyWhatChanged) {
   world().Advance(2000);  // the start-up clean falls on the first tick too
   world().memory.availPhys = 1048576;
   const int queries = world().statusQueries;
@@ -42,9 +42,20 @@ TEST_F(StatusTest, RefreshWritesCaptionTitleAndTipOnEveryDisplayTick) {
   EXPECT_EQ(world().title, "[1024 kb free] -- Quorvane");
   const auto& icon = LastIcon();
   EXPECT_EQ(icon.op, plat::NotifyOp::Modify);
-  EXPECT_EQ(icon.data.flags, 6u);
+  EXPECT_EQ(icon.data.flags, plat::headless::kNifTip) << "the picture did not change";
   EXPECT_EQ(icon.data.icon, StatusPictures.Default);
   EXPECT_STREQ(icon.data.tip, "[1024 kb free] -- Quorvane");
+
+  // The same figures again: nothing to hand over.
+  const std::size_t records = world().notifications.size();
+  world().Advance(2000);
+  EXPECT_EQ(world().statusQueries, queries + 2);
+  EXPECT_EQ(world().notifications.size(), records);
+
+  // Only the picture changes when background cleaning goes off.
+  main().AutoCleanMI.Click();
+  EXPECT_EQ(LastIcon().data.flags, plat::headless::kNifIcon);
+  EXPECT_EQ(LastIcon().data.icon, StatusPictures.Disabled);
 }
 
 TEST_F(StatusTest, LabelsAreFilledOnlyWhileTheWindowIsVisible) {
