@@ -264,19 +264,12 @@ class Bench:
             run.program.stop()
 
     def display_timer_id(self, run):
-        """The identifier of the program's display timer: the timer of its
-        utility window whose message refreshes the caption every time (the
-        start-up timer refreshes it once, then stops)."""
-        for timer in range(1, 16):
-            refreshed = 0
-            for _ in range(2):
-                self.probe("settext", run.main, "probe")
-                self.probe("send", run.timers, WM_TIMER, timer, 0, 1)
-                if FREE_CAPTION.match(self.session.info(run.main)["caption"]):
-                    refreshed += 1
-            if refreshed == 2:
-                return timer
-        raise RuntimeError("no timer of the program refreshes its caption")
+        """The identifier of the program's display timer. Timers are numbered
+        in the order the program makes them: the splash screen's first, then
+        the main window's display timer. (The program no longer hands an
+        unchanged caption to its window, so a caption set from outside cannot
+        show which timer refreshes it.)"""
+        return 2
 
     def counters(self, run):
         out = self.probe("counters", run.pid)

@@ -9,19 +9,13 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/headless/headless.h"
+#include "tests/host/toolkit_fixture.h"
 
 namespace {
 
 using plat::headless::W;
 
-class ChoiceControlsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    plat::App().Reset();
-    W().Reset();
-  }
-  void TearDown() override { plat::App().Reset(); }
-};
+class ChoiceControlsTest : public qvtest::ToolkitFixture {};
 
 struct Dialog : plat::Form {
   Dialog() : plat::Form(300, 240, "Dialog", plat::FrameStyle::FixedDialog) { Show(); }

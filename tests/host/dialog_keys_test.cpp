@@ -11,19 +11,13 @@
 #include "platform/form.h"
 #include "platform/headless/headless.h"
 #include "platform/menu.h"
+#include "tests/host/toolkit_fixture.h"
 
 namespace {
 
 using plat::headless::W;
 
-class DialogKeysTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    plat::App().Reset();
-    W().Reset();
-  }
-  void TearDown() override { plat::App().Reset(); }
-};
+class DialogKeysTest : public qvtest::ToolkitFixture {};
 
 // A dialog whose buttons record which one was pressed.
 struct Dialog : plat::Form {

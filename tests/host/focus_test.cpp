@@ -9,19 +9,13 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/headless/headless.h"
+#include "tests/host/toolkit_fixture.h"
 
 namespace {
 
 using plat::headless::W;
 
-class FocusTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    plat::App().Reset();
-    W().Reset();
-  }
-  void TearDown() override { plat::App().Reset(); }
-};
+class FocusTest : public qvtest::ToolkitFixture {};
 
 // A dialog laid out like a settings dialog: OK, pages, Cancel, in that Tab
 // order although the buttons were made after the pages. On the second page

@@ -8,6 +8,7 @@
 #include "platform/form.h"
 #include "platform/headless/headless.h"
 #include "platform/timer.h"
+#include "tests/host/toolkit_fixture.h"
 
 namespace {
 
@@ -49,16 +50,14 @@ void ShowSingle() {
   plat::ShowModalSingle(Single::open, Single::instance);
 }
 
-class ModalTest : public ::testing::Test {
+class ModalTest : public qvtest::ToolkitFixture {
  protected:
   void SetUp() override {
-    plat::App().Reset();
-    W().Reset();
+    ToolkitFixture::SetUp();
     Single::open = false;
     Single::instance = nullptr;
     Single::created = Single::destroyed = 0;
   }
-  void TearDown() override { plat::App().Reset(); }
 };
 
 TEST_F(ModalTest, OtherFormsAreDisabledWhileTheModalFormIsOpen) {

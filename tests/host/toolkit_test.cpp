@@ -7,19 +7,13 @@
 #include "platform/headless/headless.h"
 #include "platform/menu.h"
 #include "platform/timer.h"
+#include "tests/host/toolkit_fixture.h"
 
 namespace {
 
 using plat::headless::W;
 
-class ToolkitTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    plat::App().Reset();
-    W().Reset();
-  }
-  void TearDown() override { plat::App().Reset(); }
-};
+class ToolkitTest : public qvtest::ToolkitFixture {};
 
 struct PlainForm : plat::Form {
   PlainForm() : plat::Form(200, 100, "Plain", plat::FrameStyle::FixedDialog) {}

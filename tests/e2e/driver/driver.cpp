@@ -604,13 +604,13 @@ int Layout(const Options& o) {
   HWND top = Handle(o.args[0]);
   std::vector<LOGFONTA> named;
   for (std::size_t i = 1; i < o.args.size(); ++i) {
-    const std::string& spec = o.args[i];
-    const std::size_t second = spec.rfind(':');
-    const std::size_t first = second == std::string::npos ? second : spec.rfind(':', second - 1);
-    if (first == std::string::npos) Usage(("not FACE:HEIGHT:BOLD: " + spec).c_str());
+    const std::string& font = o.args[i];
+    const std::size_t second = font.rfind(':');
+    const std::size_t first = second == std::string::npos ? second : font.rfind(':', second - 1);
+    if (first == std::string::npos) Usage(("not FACE:HEIGHT:BOLD: " + font).c_str());
     named.push_back(RequestedFont(
-        spec.substr(0, first), static_cast<int>(Number(spec.substr(first + 1, second - first - 1))),
-        Number(spec.substr(second + 1)) != 0));
+        font.substr(0, first), static_cast<int>(Number(font.substr(first + 1, second - first - 1))),
+        Number(font.substr(second + 1)) != 0));
   }
   for (HWND child : ChildWindows(top)) {
     RECT r{};
