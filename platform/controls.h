@@ -4,6 +4,7 @@
 // win32 backend) or keeps nothing more (the headless one).
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,7 +127,7 @@ char AccessKey(const std::string& caption);
 
 class Label : public Control {
  public:
-  Label(Control& parent, Bounds bounds, const std::string& caption, Align align = Align::Left,
+  Label(Control& parent, Bounds bounds, const char* caption, Align align = Align::Left,
         const Font* font = nullptr);
   Align Alignment() const { return align_; }
   bool WordWrap = false;
@@ -153,7 +154,7 @@ class Panel : public Control {
 
 class GroupBox : public Control {
  public:
-  GroupBox(Control& parent, Bounds bounds, const std::string& caption);
+  GroupBox(Control& parent, Bounds bounds, const char* caption);
 };
 
 // A sunken box drawn around other controls.
@@ -167,14 +168,15 @@ class Bevel : public Control {
 class Button : public Control {
  public:
   // modalResult: closes a modal form with that result when pressed (0: none).
-  Button(Control& parent, Bounds bounds, const std::string& caption, Event onClick = {},
+  Button(Control& parent, Bounds bounds, const char* caption, Event onClick = {},
          int modalResult = 0);
   bool IsDefault = false;
   bool IsCancel = false;
   // A bitmap resource drawn left of the caption: two square states side by
   // side, normal then disabled (18x18 each); the colour of its bottom-left
-  // pixel is transparent. Empty: a plain button.
-  std::string Glyph;
+  // pixel is transparent. The name must outlive the button (one of the
+  // program's resource names). Null: a plain button.
+  const char* Glyph = nullptr;
   int ModalResult() const { return modalResult_; }
   Event OnClick;
   void Click();  // as if the user pressed it (nothing while disabled)
@@ -187,19 +189,21 @@ class Button : public Control {
 // A flat button with a 16x16 picture (two states: normal, disabled) left of its caption.
 class SpeedButton : public Control {
  public:
-  SpeedButton(Control& parent, Bounds bounds, const std::string& caption,
-              const std::string& glyphResource, Event onClick = {});
-  const std::string& Glyph() const { return glyph_; }
+  // glyphResource: the name of a bitmap resource, which must outlive the
+  // button (one of the program's resource names).
+  SpeedButton(Control& parent, Bounds bounds, const char* caption, const char* glyphResource,
+              Event onClick = {});
+  const char* Glyph() const { return glyph_; }
   Event OnClick;
   void Click();
 
  private:
-  std::string glyph_;
+  const char* glyph_;
 };
 
 class Edit : public Control {
  public:
-  Edit(Control& parent, Bounds bounds, const std::string& text);
+  Edit(Control& parent, Bounds bounds, const char* text);
   bool Focusable() const override { return true; }
   Event OnChange;
   // The user changed the text (typing, pasting): the change event follows.
@@ -248,19 +252,20 @@ class Image : public Control {
  public:
   // A bitmap, or an icon group drawn at 32x32.
   enum class Kind { Bitmap, Icon };
-  Image(Control& parent, Bounds bounds, const std::string& resource, Kind kind = Kind::Bitmap);
-  const std::string& Resource() const { return resource_; }
+  // resource: a resource name that outlives the image (one of the program's).
+  Image(Control& parent, Bounds bounds, const char* resource, Kind kind = Kind::Bitmap);
+  const char* Resource() const { return resource_; }
   Kind GetKind() const { return kind_; }
 
  private:
-  std::string resource_;
+  const char* resource_;
   Kind kind_;
 };
 
 // A check box. Setting its state raises no event; a click does.
 class CheckBox : public Control {
  public:
-  CheckBox(Control& parent, Bounds bounds, const std::string& caption);
+  CheckBox(Control& parent, Bounds bounds, const char* caption);
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
   bool Focusable() const override { return true; }
@@ -278,8 +283,8 @@ class CheckBox : public Control {
 // and the arrow keys move within it.
 class RadioGroup : public Control {
  public:
-  RadioGroup(Control& parent, Bounds bounds, const std::string& caption,
-             std::vector<std::string> items);
+  RadioGroup(Control& parent, Bounds bounds, const char* caption,
+             std::initializer_list<const char*> items);
   const std::vector<std::string>& Items() const { return items_; }
   int ItemIndex() const { return index_; }
   // -1 chooses none; an index past the last item chooses the last one, one
@@ -338,7 +343,7 @@ class PageControl : public Control {
 // controls within its own page area.
 class TabSheet : public Control {
  public:
-  TabSheet(PageControl& pages, const std::string& caption);
+  TabSheet(PageControl& pages, const char* caption);
   ~TabSheet() override;
   PageControl& GetPageControl() const { return pages_; }
   int PageIndex() const;

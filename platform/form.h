@@ -27,10 +27,10 @@ enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 class Form : public Control {
  public:
-  Form(int clientWidth, int clientHeight, const std::string& caption, FrameStyle frame,
+  Form(int clientWidth, int clientHeight, const char* caption, FrameStyle frame,
        bool stayOnTop = false, Colour background = kButtonFaceColour);
   // With the font that every control of the form takes unless given its own.
-  Form(int clientWidth, int clientHeight, const std::string& caption, FrameStyle frame,
+  Form(int clientWidth, int clientHeight, const char* caption, FrameStyle frame,
        const Font& font, bool stayOnTop = false, Colour background = kButtonFaceColour);
   ~Form() override;
 

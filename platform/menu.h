@@ -15,7 +15,7 @@ class PopupMenu;
 class MenuItem {
  public:
   // A caption of "-" makes a separator.
-  MenuItem(PopupMenu& menu, const std::string& caption, Shortcut shortcut = 0, Event onClick = {});
+  MenuItem(PopupMenu& menu, const char* caption, Shortcut shortcut = 0, Event onClick = {});
   std::string Caption;
   Shortcut ShortcutKey;
   bool Checked = false;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <new>
 #include <string>
+#include <type_traits>
 
 namespace plat {
 
@@ -64,7 +65,40 @@ constexpr Shortcut Ctrl(char letter) {
   return static_cast<Shortcut>(kCtrlFlag | letter);
 }
 
-using Event = std::function<void()>;
+// A handler with no arguments: what a control, menu item, timer or icon runs
+// when something happens to it. It holds a small callable that copies byte
+// for byte (a lambda that captures `this`, or a few references) and one
+// calling function made for it, so a handler costs no copy, move or destroy
+// code, which std::function would add for every lambda. A larger callable, or
+// one that owns something, does not compile. Calling an empty one does
+// nothing.
+class Event {
+ public:
+  Event() = default;
+  Event(std::nullptr_t) {}
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Event> &&
+                                              std::is_invocable_v<F&>>>
+  Event(F handler) : call_(&Call<F>) {
+    static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+                  "an event handler must not own anything: capture this or references");
+    static_assert(sizeof(F) <= sizeof(data_) && alignof(F) <= alignof(void*),
+                  "an event handler may capture at most three pointers or references");
+    ::new (static_cast<void*>(data_)) F(handler);
+  }
+
+  explicit operator bool() const { return call_ != nullptr; }
+  void operator()() const {
+    if (call_) call_(data_);
+  }
+
+ private:
+  template <class F>
+  static void Call(const void* data) {
+    (*static_cast<F*>(const_cast<void*>(data)))();
+  }
+  alignas(void*) unsigned char data_[3 * sizeof(void*)] = {};
+  void (*call_)(const void*) = nullptr;
+};
 
 // Opaque handle of a picture loaded from the program's resources; 0 when absent.
 using IconHandle = std::uintptr_t;

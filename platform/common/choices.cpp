@@ -7,7 +7,7 @@
 
 namespace plat {
 
-CheckBox::CheckBox(Control& parent, Bounds bounds, const std::string& caption)
+CheckBox::CheckBox(Control& parent, Bounds bounds, const char* caption)
     : Control(ControlKind::CheckBox, &parent, bounds) {
   StoreText(caption);
   CreatePeer();
@@ -27,9 +27,9 @@ void CheckBox::Click() {
   });
 }
 
-RadioGroup::RadioGroup(Control& parent, Bounds bounds, const std::string& caption,
-                       std::vector<std::string> items)
-    : Control(ControlKind::RadioGroup, &parent, bounds), items_(std::move(items)) {
+RadioGroup::RadioGroup(Control& parent, Bounds bounds, const char* caption,
+                       std::initializer_list<const char*> items)
+    : Control(ControlKind::RadioGroup, &parent, bounds), items_(items.begin(), items.end()) {
   StoreText(caption);
   CreatePeer();
 }

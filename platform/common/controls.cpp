@@ -116,7 +116,7 @@ void Control::SetText(const std::string& text) {
   TextChanged();
 }
 
-Label::Label(Control& parent, Bounds bounds, const std::string& caption, Align align,
+Label::Label(Control& parent, Bounds bounds, const char* caption, Align align,
              const Font* font)
     : Control(ControlKind::Label, &parent, bounds), align_(align) {
   StoreText(caption);
@@ -136,7 +136,7 @@ Panel::Panel(Control& parent, Bounds bounds, Bevels bevels, Colour colour)
   CreatePeer();
 }
 
-GroupBox::GroupBox(Control& parent, Bounds bounds, const std::string& caption)
+GroupBox::GroupBox(Control& parent, Bounds bounds, const char* caption)
     : Control(ControlKind::GroupBox, &parent, bounds) {
   StoreText(caption);
   CreatePeer();
@@ -146,7 +146,7 @@ Bevel::Bevel(Control& parent, Bounds bounds) : Control(ControlKind::Bevel, &pare
   CreatePeer();
 }
 
-Button::Button(Control& parent, Bounds bounds, const std::string& caption, Event onClick,
+Button::Button(Control& parent, Bounds bounds, const char* caption, Event onClick,
                int modalResult)
     : Control(ControlKind::Button, &parent, bounds),
       OnClick(std::move(onClick)),
@@ -163,8 +163,8 @@ void Button::Click() {
   if (modalResult_ != mrNone) OwnerForm().SetModalResult(modalResult_);
 }
 
-SpeedButton::SpeedButton(Control& parent, Bounds bounds, const std::string& caption,
-                         const std::string& glyphResource, Event onClick)
+SpeedButton::SpeedButton(Control& parent, Bounds bounds, const char* caption,
+                         const char* glyphResource, Event onClick)
     : Control(ControlKind::SpeedButton, &parent, bounds),
       OnClick(std::move(onClick)),
       glyph_(glyphResource) {
@@ -179,7 +179,7 @@ void SpeedButton::Click() {
   });
 }
 
-Edit::Edit(Control& parent, Bounds bounds, const std::string& text)
+Edit::Edit(Control& parent, Bounds bounds, const char* text)
     : Control(ControlKind::Edit, &parent, bounds) {
   StoreText(text);
   CreatePeer();
@@ -199,7 +199,7 @@ void Edit::UserEdited(const std::string& text) {
   TextChanged();
 }
 
-Image::Image(Control& parent, Bounds bounds, const std::string& resource, Kind kind)
+Image::Image(Control& parent, Bounds bounds, const char* resource, Kind kind)
     : Control(ControlKind::Image, &parent, bounds), resource_(resource), kind_(kind) {
   CreatePeer();
 }

@@ -6,7 +6,7 @@
 
 namespace plat {
 
-Form::Form(int clientWidth, int clientHeight, const std::string& caption, FrameStyle frame,
+Form::Form(int clientWidth, int clientHeight, const char* caption, FrameStyle frame,
            bool stayOnTop, Colour background)
     : Control(ControlKind::Form, nullptr, Bounds{0, 0, clientWidth, clientHeight}),
       frame_(frame),
@@ -17,7 +17,7 @@ Form::Form(int clientWidth, int clientHeight, const std::string& caption, FrameS
   CreatePeer();
 }
 
-Form::Form(int clientWidth, int clientHeight, const std::string& caption, FrameStyle frame,
+Form::Form(int clientWidth, int clientHeight, const char* caption, FrameStyle frame,
            const Font& font, bool stayOnTop, Colour background)
     : Form(clientWidth, clientHeight, caption, frame, stayOnTop, background) {
   // Before any control exists: each takes its parent's font when made.

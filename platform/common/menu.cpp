@@ -6,7 +6,7 @@
 
 namespace plat {
 
-MenuItem::MenuItem(PopupMenu& menu, const std::string& caption, Shortcut shortcut, Event onClick)
+MenuItem::MenuItem(PopupMenu& menu, const char* caption, Shortcut shortcut, Event onClick)
     : Caption(caption), ShortcutKey(shortcut), OnClick(std::move(onClick)), menu_(menu) {
   menu_.items_.push_back(this);
 }

@@ -79,7 +79,7 @@ void PageControl::SelectNextPage(bool forward) {
   ClickTab(next);
 }
 
-TabSheet::TabSheet(PageControl& pages, const std::string& caption)
+TabSheet::TabSheet(PageControl& pages, const char* caption)
     : Control(ControlKind::TabSheet, &pages, PageArea(pages)), pages_(pages) {
   StoreText(caption);
   pages_.pages_.push_back(this);

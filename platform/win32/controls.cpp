@@ -175,9 +175,10 @@ class ButtonWindow : public ControlWindow {
   }
 
   void Refresh() override {
+    // The program names its pictures by constants: a new name is a new pointer.
     if (button_.Glyph != glyphName_) {
       glyphName_ = button_.Glyph;
-      if (glyphName_.empty()) {
+      if (!glyphName_) {
         glyph_ = Glyph();
       } else {
         glyph_.Load(glyphName_);  // a missing picture leaves a plain button
@@ -214,7 +215,7 @@ class ButtonWindow : public ControlWindow {
   }
 
   Button& button_;
-  std::string glyphName_;
+  const char* glyphName_ = nullptr;
   Glyph glyph_;
   bool framed_ = false;
 };
@@ -336,12 +337,12 @@ class ImageWindow : public ControlWindow {
     if (image.GetKind() == Image::Kind::Icon) {
       // Icons loaded this way are shared by the system and never destroyed.
       Create("STATIC", SS_ICON, 0, "");
-      if (HICON icon = LoadIconA(Instance(), image.Resource().c_str())) {
+      if (HICON icon = LoadIconA(Instance(), image.Resource())) {
         SendMessageA(hwnd(), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
       }
       return;
     }
-    bitmap_.reset(LoadBitmapA(Instance(), image.Resource().c_str()));
+    bitmap_.reset(LoadBitmapA(Instance(), image.Resource()));
     Create("STATIC", SS_BITMAP, 0, "");
     if (bitmap_) {
       SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.get()));

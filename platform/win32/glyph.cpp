@@ -4,8 +4,8 @@
 
 namespace plat::win32 {
 
-bool Glyph::Load(const std::string& resource) {
-  picture_.reset(LoadBitmapA(GetModuleHandleA(nullptr), resource.c_str()));
+bool Glyph::Load(const char* resource) {
+  picture_.reset(LoadBitmapA(GetModuleHandleA(nullptr), resource));
   mask_.reset();
   size_ = states_ = 0;
   if (!picture_) return false;

@@ -15,7 +15,7 @@ namespace plat::win32 {
 class Glyph {
  public:
   // False when the resource is missing; the glyph is then empty.
-  bool Load(const std::string& resource);
+  bool Load(const char* resource);
   bool Loaded() const { return static_cast<bool>(picture_); }
   int Size() const { return size_; }  // the width and height of one state
   // Draws the state for `enabled` with its top-left corner at x, y.

@@ -17,7 +17,7 @@ constexpr int kSpacing = 4;  // between the picture and the caption
 class SpeedButtonWindow : public ControlWindow {
  public:
   explicit SpeedButtonWindow(SpeedButton& button) : ControlWindow(button), button_(button) {
-    if (!button.Glyph().empty()) glyph_.Load(button.Glyph());
+    if (button.Glyph()) glyph_.Load(button.Glyph());
     Create("BUTTON", BS_OWNERDRAW, 0, button.Text());
     Subclass();
   }
