@@ -1,6 +1,5 @@
 // The part common to every control's native window.
 #include <algorithm>
-#include <map>
 
 #include "platform/win32/win32_internal.h"
 
@@ -8,11 +7,18 @@ namespace plat::win32 {
 
 namespace {
 
-// Control windows by handle, parts included. A handle found here is one of
-// ours, whatever the window's class does with its own data.
-std::map<HWND, ControlWindow*>& Windows() {
-  static std::map<HWND, ControlWindow*> windows;
-  return windows;
+// Each control window, parts included, carries its ControlWindow in this
+// window property. A window that has it is one of ours, whatever the window's
+// class does with its own data. Windows 95 wants a property removed before
+// its window is destroyed.
+constexpr char kOwnerProperty[] = "Quorvane.Control";
+
+void Claim(HWND window, ControlWindow* owner) {
+  SetPropA(window, kOwnerProperty, owner);
+}
+
+void Release(HWND window) {
+  RemovePropA(window, kOwnerProperty);
 }
 
 }  // namespace
@@ -22,7 +28,7 @@ ControlWindow::ControlWindow(Control& control)
 
 ControlWindow::~ControlWindow() {
   for (HWND part : parts_) {
-    Windows().erase(part);
+    Release(part);
     DestroyWindow(part);
   }
   if (hwnd_) {
@@ -31,7 +37,7 @@ ControlWindow::~ControlWindow() {
     if (original_) {
       SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
     }
-    Windows().erase(hwnd_);
+    Release(hwnd_);
     DestroyWindow(hwnd_);
   }
   form_->Forget(*this);
@@ -39,8 +45,7 @@ ControlWindow::~ControlWindow() {
 
 ControlWindow* ControlWindow::From(HWND hwnd) {
   if (!hwnd) return nullptr;
-  auto found = Windows().find(hwnd);
-  return found == Windows().end() ? nullptr : found->second;
+  return static_cast<ControlWindow*>(GetPropA(hwnd, kOwnerProperty));
 }
 
 std::vector<HWND> ControlWindow::AllWindows() const {
@@ -75,7 +80,7 @@ void ControlWindow::Create(const char* windowClass, DWORD style, DWORD exStyle,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(form_->NextId())),
                           Instance(), nullptr);
   if (!hwnd_) return;
-  Windows()[hwnd_] = this;
+  Claim(hwnd_, this);
   form_->Stack(hwnd_, IsContainer());
   ApplyFont();
 }
@@ -91,7 +96,7 @@ HWND ControlWindow::CreatePart(const char* windowClass, DWORD style, const std::
                               Instance(), nullptr);
   if (!part) return nullptr;
   parts_.push_back(part);
-  Windows()[part] = this;
+  Claim(part, this);
   form_->Stack(part, false);
   SendMessageA(part, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   return part;

@@ -1,6 +1,6 @@
 // Colours, brushes and fonts of the win32 backend.
-#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/win32/gdi.h"
 #include "platform/win32/win32_internal.h"
@@ -19,28 +19,38 @@ int SystemIndex(Colour colour) {
   return static_cast<int>(colour & kSystemIndexMask);
 }
 
-// Brushes of plain colours, made once and kept until the program ends.
+// Brushes of plain colours, made once and kept until the program ends. A
+// program uses a few colours: a list searched from the start does.
+struct BrushEntry {
+  COLORREF colour;
+  GdiObject<HBRUSH> brush;
+};
+
 HBRUSH CachedBrush(COLORREF colour) {
-  static std::map<COLORREF, GdiObject<HBRUSH>> brushes;
-  GdiObject<HBRUSH>& brush = brushes[colour];
-  if (!brush) brush.reset(CreateSolidBrush(colour));
-  return brush.get();
+  static std::vector<BrushEntry> brushes;
+  for (const BrushEntry& entry : brushes) {
+    if (entry.colour == colour) return entry.brush.get();
+  }
+  brushes.push_back({colour, GdiObject<HBRUSH>(CreateSolidBrush(colour))});
+  return brushes.back().brush.get();
 }
 
-// Fonts in use, by description, with the number of controls using each.
+// Fonts in use, with the number of controls using each. The colour is not
+// part of a font handle, so fonts that differ only in colour share one.
 struct FontEntry {
+  Font font;
   GdiObject<HFONT> handle;  // a stock font when none could be made: deleting it does nothing
   int users = 0;
 };
 
-std::map<std::string, FontEntry>& Fonts() {
-  static std::map<std::string, FontEntry> fonts;
+std::vector<FontEntry>& Fonts() {
+  static std::vector<FontEntry> fonts;
   return fonts;
 }
 
-std::string FontKey(const Font& font) {
-  return font.face + '|' + std::to_string(font.height) + '|' + (font.bold ? 'b' : '-') +
-         (font.underline ? 'u' : '-');
+bool SameHandle(const Font& a, const Font& b) {
+  return a.height == b.height && a.bold == b.bold && a.underline == b.underline &&
+         a.face == b.face;
 }
 
 }  // namespace
@@ -71,11 +81,10 @@ void FillBehind(HWND hwnd, HDC dc, const Control& control) {
 }
 
 HFONT AcquireFont(const Font& font) {
-  const std::string key = FontKey(font);
-  auto found = Fonts().find(key);
-  if (found != Fonts().end()) {
-    ++found->second.users;
-    return found->second.handle.get();
+  for (FontEntry& entry : Fonts()) {
+    if (!SameHandle(entry.font, font)) continue;
+    ++entry.users;
+    return entry.handle.get();
   }
   // A negative height asks for the character height, without the internal leading.
   HFONT handle = CreateFontA(-font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
@@ -83,17 +92,16 @@ HFONT AcquireFont(const Font& font) {
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
   if (!handle) handle = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  FontEntry& entry = Fonts()[key];
-  entry.handle.reset(handle);
-  entry.users = 1;
+  Fonts().push_back({font, GdiObject<HFONT>(handle), 1});
   return handle;
 }
 
 void ReleaseFont(HFONT font) {
   if (!font) return;
-  for (auto it = Fonts().begin(); it != Fonts().end(); ++it) {
-    if (it->second.handle.get() != font) continue;
-    if (--it->second.users == 0) Fonts().erase(it);
+  std::vector<FontEntry>& fonts = Fonts();
+  for (auto it = fonts.begin(); it != fonts.end(); ++it) {
+    if (it->handle.get() != font) continue;
+    if (--it->users == 0) fonts.erase(it);
     return;
   }
 }

@@ -1,5 +1,4 @@
 // Timers: each one a SetTimer timer of the backend's utility window.
-#include <map>
 
 #include "platform/peers.h"
 #include "platform/win32/win32_internal.h"
@@ -8,26 +7,26 @@ namespace plat::win32 {
 
 namespace {
 
-class TimerWindowPeer;
-
-// Live timers by identifier. A WM_TIMER can still be queued after its timer
-// was stopped or destroyed: such a message finds nothing here, or a stopped
-// timer, and is dropped.
-std::map<UINT_PTR, TimerWindowPeer*>& Live() {
-  static std::map<UINT_PTR, TimerWindowPeer*> live;
-  return live;
-}
-
+// The live timers, in a list linked through them (a program has a handful).
+// A WM_TIMER can still be queued after its timer was stopped or destroyed:
+// such a message finds nothing here, or a stopped timer, and is dropped.
 class TimerWindowPeer : public TimerPeer {
  public:
-  explicit TimerWindowPeer(Timer& timer) : timer_(timer) {
+  explicit TimerWindowPeer(Timer& timer) : timer_(timer), next_(first_) {
     static UINT_PTR lastId = 0;
     id_ = ++lastId;
-    Live()[id_] = this;
+    first_ = this;
   }
   ~TimerWindowPeer() override {
     Stop();
-    Live().erase(id_);
+    TimerWindowPeer** link = &first_;
+    while (*link != this) link = &(*link)->next_;
+    *link = next_;
+  }
+  static TimerWindowPeer* Find(UINT_PTR id) {
+    TimerWindowPeer* timer = first_;
+    while (timer && timer->id_ != id) timer = timer->next_;
+    return timer;
   }
   void Start(std::uint32_t ms) override {
     // Setting a running timer again restarts its countdown in full.
@@ -43,16 +42,19 @@ class TimerWindowPeer : public TimerPeer {
   }
 
  private:
+  static TimerWindowPeer* first_;
   Timer& timer_;
+  TimerWindowPeer* next_;
   UINT_PTR id_ = 0;
   bool running_ = false;
 };
 
+TimerWindowPeer* TimerWindowPeer::first_ = nullptr;
+
 }  // namespace
 
 void FireTimer(UINT_PTR id) {
-  auto found = Live().find(id);
-  if (found != Live().end()) found->second->Fire();
+  if (TimerWindowPeer* timer = TimerWindowPeer::Find(id)) timer->Fire();
 }
 
 }  // namespace plat::win32
