@@ -9,8 +9,18 @@ enable_language(RC)
 #                           lock around their first initialisation.
 #   implicit_templates.h    the program's own copies of the standard templates
 #                           it uses instead of the runtime library's complete ones.
+#   -mno-stack-arg-probe    Windows commits a thread's stack a page at a time as
+#   -Werror=frame-larger-than=4000  it is touched; a function whose frame is
+#                           larger than a page could step over that page, so
+#                           the compiler calls a probe first in every function
+#                           with a frame above 4000 bytes. No function here has
+#                           one, and the build refuses any that would. Without
+#                           probes the compiler may also push a call's arguments
+#                           instead of storing them (-mno-accumulate-outgoing-args),
+#                           which is about 4 KB smaller.
 set(QV_WIN_FLAGS -Os -ffunction-sections -fdata-sections -Wall -Wextra -fno-rtti
-  -fno-threadsafe-statics
+  -fno-threadsafe-statics -mno-stack-arg-probe -Werror=frame-larger-than=4000
+  -mno-accumulate-outgoing-args
   "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/implicit_templates.h>")
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0400 WINVER=0x0400 _WIN32_IE=0x0300)
 

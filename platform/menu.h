@@ -15,7 +15,8 @@ class PopupMenu;
 class MenuItem {
  public:
   // A caption of "-" makes a separator.
-  MenuItem(PopupMenu& menu, const char* caption, Shortcut shortcut = 0, Event onClick = {});
+  MenuItem(PopupMenu& menu, const char* caption, Shortcut shortcut = 0);
+  MenuItem(PopupMenu& menu, const char* caption, Shortcut shortcut, const Event& onClick);
   std::string Caption;
   Shortcut ShortcutKey;
   bool Checked = false;

@@ -15,7 +15,8 @@ struct TimerPeer;
 class Timer {
  public:
   // Timers start stopped.
-  Timer(std::uint32_t interval, Event onTimer);
+  explicit Timer(std::uint32_t interval);
+  Timer(std::uint32_t interval, const Event& onTimer);
   ~Timer();
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;

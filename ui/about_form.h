@@ -31,7 +31,7 @@ class TAboutForm : public plat::Form {
   plat::Label Label3{Panel1, {12, 200, 290, 16}, kCopyright};
   plat::Label Label6{Panel1, {306, 200, 113, 16}, kWebAddress, plat::Align::Right, &kLinkFont};
 
-  plat::Button OKBtn{*this, {179, 241, 91, 29}, "OK", {}, plat::mrOk};
+  plat::Button OKBtn{*this, {179, 241, 91, 29}, "OK", plat::mrOk};
 
   static constexpr char kCopyright[] = "Copyright (c) 2026 The Quorvane developers";
   // Under a domain kept for documentation, so the link never leads to

@@ -62,9 +62,9 @@ class TLBMainForm : public plat::Form {
   // moves them (ui/summary_layout.h).
   TSummaryGeometry SummaryDesign{};
 
-  plat::Timer DisplayTimer{2000, {}};
-  plat::Timer AutoFreeTimer{5000, {}};
-  plat::Timer StartupTimer{1000, {}};
+  plat::Timer DisplayTimer{2000};
+  plat::Timer AutoFreeTimer{5000};
+  plat::Timer StartupTimer{1000};
 
   plat::NotifyIcon TrayIcon{*this, kTrayIconId, WM_TRAYNOTIFY};
 

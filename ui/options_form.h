@@ -14,9 +14,9 @@ class TOptionsForm : public plat::Form {
   ~TOptionsForm() override;
 
   // Tab order of the form: OK, the pages, Cancel.
-  plat::Button BitBtn1{*this, {131, 234, 72, 27}, "OK", {}, plat::mrOk};
+  plat::Button BitBtn1{*this, {131, 234, 72, 27}, "OK", plat::mrOk};
   plat::PageControl PageControl1{*this, {0, 0, 286, 225}};
-  plat::Button BitBtn2{*this, {208, 234, 71, 27}, "Cancel", {}, plat::mrCancel};
+  plat::Button BitBtn2{*this, {208, 234, 71, 27}, "Cancel", plat::mrCancel};
 
   plat::TabSheet StartupTS{PageControl1, "&Startup"};
   plat::GroupBox AutoLoadGB{StartupTS, {0, 0, 278, 46}, "Auto &load"};

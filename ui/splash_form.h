@@ -14,7 +14,7 @@ class TSplashForm : public plat::Form {
   TSplashForm();
   ~TSplashForm() override;
   std::unique_ptr<plat::Image> SplashScreenImage;
-  plat::Timer SplashTimer{1500, {}};
+  plat::Timer SplashTimer{1500};
 
   void FormCreate() override;
   void SplashTimerTimer();

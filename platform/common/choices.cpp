@@ -7,7 +7,7 @@
 
 namespace plat {
 
-CheckBox::CheckBox(Control& parent, Bounds bounds, const char* caption)
+CheckBox::CheckBox(Control& parent, const Bounds& bounds, const char* caption)
     : Control(ControlKind::CheckBox, &parent, bounds) {
   StoreText(caption);
   CreatePeer();
@@ -27,7 +27,7 @@ void CheckBox::Click() {
   });
 }
 
-RadioGroup::RadioGroup(Control& parent, Bounds bounds, const char* caption,
+RadioGroup::RadioGroup(Control& parent, const Bounds& bounds, const char* caption,
                        std::initializer_list<const char*> items)
     : Control(ControlKind::RadioGroup, &parent, bounds), items_(items.begin(), items.end()) {
   StoreText(caption);

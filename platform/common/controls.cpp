@@ -9,7 +9,7 @@
 
 namespace plat {
 
-Control::Control(ControlKind kind, Control* parent, Bounds bounds)
+Control::Control(ControlKind kind, Control* parent, const Bounds& bounds)
     : kind_(kind), parent_(parent), bounds_(bounds) {
   if (parent_) {
     parent_->children_.push_back(this);
@@ -116,7 +116,7 @@ void Control::SetText(const std::string& text) {
   TextChanged();
 }
 
-Label::Label(Control& parent, Bounds bounds, const char* caption, Align align,
+Label::Label(Control& parent, const Bounds& bounds, const char* caption, Align align,
              const Font* font)
     : Control(ControlKind::Label, &parent, bounds), align_(align) {
   StoreText(caption);
@@ -131,28 +131,31 @@ void Label::Click() {
   });
 }
 
-Panel::Panel(Control& parent, Bounds bounds, Bevels bevels, Colour colour)
+Panel::Panel(Control& parent, const Bounds& bounds, Bevels bevels, Colour colour)
     : Control(ControlKind::Panel, &parent, bounds), bevels_(bevels), colour_(colour) {
   CreatePeer();
 }
 
-GroupBox::GroupBox(Control& parent, Bounds bounds, const char* caption)
+GroupBox::GroupBox(Control& parent, const Bounds& bounds, const char* caption)
     : Control(ControlKind::GroupBox, &parent, bounds) {
   StoreText(caption);
   CreatePeer();
 }
 
-Bevel::Bevel(Control& parent, Bounds bounds) : Control(ControlKind::Bevel, &parent, bounds) {
+Bevel::Bevel(Control& parent, const Bounds& bounds) : Control(ControlKind::Bevel, &parent, bounds) {
   CreatePeer();
 }
 
-Button::Button(Control& parent, Bounds bounds, const char* caption, Event onClick,
-               int modalResult)
-    : Control(ControlKind::Button, &parent, bounds),
-      OnClick(std::move(onClick)),
-      modalResult_(modalResult) {
+Button::Button(Control& parent, const Bounds& bounds, const char* caption, int modalResult)
+    : Control(ControlKind::Button, &parent, bounds), modalResult_(modalResult) {
   StoreText(caption);
   CreatePeer();
+}
+
+Button::Button(Control& parent, const Bounds& bounds, const char* caption, const Event& onClick,
+               int modalResult)
+    : Button(parent, bounds, caption, modalResult) {
+  OnClick = onClick;
 }
 
 void Button::Click() {
@@ -163,10 +166,10 @@ void Button::Click() {
   if (modalResult_ != mrNone) OwnerForm().SetModalResult(modalResult_);
 }
 
-SpeedButton::SpeedButton(Control& parent, Bounds bounds, const char* caption,
-                         const char* glyphResource, Event onClick)
+SpeedButton::SpeedButton(Control& parent, const Bounds& bounds, const char* caption,
+                         const char* glyphResource, const Event& onClick)
     : Control(ControlKind::SpeedButton, &parent, bounds),
-      OnClick(std::move(onClick)),
+      OnClick(onClick),
       glyph_(glyphResource) {
   StoreText(caption);
   CreatePeer();
@@ -179,7 +182,7 @@ void SpeedButton::Click() {
   });
 }
 
-Edit::Edit(Control& parent, Bounds bounds, const char* text)
+Edit::Edit(Control& parent, const Bounds& bounds, const char* text)
     : Control(ControlKind::Edit, &parent, bounds) {
   StoreText(text);
   CreatePeer();
@@ -199,7 +202,7 @@ void Edit::UserEdited(const std::string& text) {
   TextChanged();
 }
 
-Image::Image(Control& parent, Bounds bounds, const char* resource, Kind kind)
+Image::Image(Control& parent, const Bounds& bounds, const char* resource, Kind kind)
     : Control(ControlKind::Image, &parent, bounds), resource_(resource), kind_(kind) {
   CreatePeer();
 }
@@ -242,7 +245,7 @@ bool ParseSpinText(const std::string& text, long long* value) {
   return true;
 }
 
-UpDown::UpDown(Control& parent, Bounds bounds, Edit& buddy, int min, int max, int position,
+UpDown::UpDown(Control& parent, const Bounds& bounds, Edit& buddy, int min, int max, int position,
                int increment, bool thousands)
     : Control(ControlKind::UpDown, &parent, bounds),
       buddy_(buddy),

@@ -6,9 +6,14 @@
 
 namespace plat {
 
-MenuItem::MenuItem(PopupMenu& menu, const char* caption, Shortcut shortcut, Event onClick)
-    : Caption(caption), ShortcutKey(shortcut), OnClick(std::move(onClick)), menu_(menu) {
+MenuItem::MenuItem(PopupMenu& menu, const char* caption, Shortcut shortcut)
+    : Caption(caption), ShortcutKey(shortcut), menu_(menu) {
   menu_.items_.push_back(this);
+}
+
+MenuItem::MenuItem(PopupMenu& menu, const char* caption, Shortcut shortcut, const Event& onClick)
+    : MenuItem(menu, caption, shortcut) {
+  OnClick = onClick;
 }
 
 void MenuItem::Click() {

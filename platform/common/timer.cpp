@@ -5,8 +5,11 @@
 
 namespace plat {
 
-Timer::Timer(std::uint32_t interval, Event onTimer)
-    : OnTimer(std::move(onTimer)), interval_(interval), peer_(NewTimerPeer(*this)) {}
+Timer::Timer(std::uint32_t interval) : interval_(interval), peer_(NewTimerPeer(*this)) {}
+
+Timer::Timer(std::uint32_t interval, const Event& onTimer) : Timer(interval) {
+  OnTimer = onTimer;
+}
 
 Timer::~Timer() {
   if (peer_) peer_->Stop();

@@ -41,7 +41,7 @@ class MemoryModelTest : public ::testing::Test {
   }
   plat::headless::World& world() { return plat::headless::W(); }
   RecordingLine line;
-  plat::Timer timer{5000, {}};
+  plat::Timer timer{5000};
 };
 
 TEST_F(MemoryModelTest, EngineReportsEachAttemptAndRefreshesOnceAtTheEnd) {

@@ -38,8 +38,8 @@ struct Single : plat::Form {
   }
   void FormDestroy() override { ++destroyed; }
   plat::Edit typed{*this, {0, 0, 50, 21}, ""};
-  plat::Button ok{*this, {0, 30, 50, 25}, "OK", {}, plat::mrOk};
-  plat::Button cancel{*this, {50, 30, 50, 25}, "Cancel", {}, plat::mrCancel};
+  plat::Button ok{*this, {0, 30, 50, 25}, "OK", plat::mrOk};
+  plat::Button cancel{*this, {50, 30, 50, 25}, "Cancel", plat::mrCancel};
 };
 bool Single::open = false;
 Single* Single::instance = nullptr;

@@ -87,8 +87,8 @@ class SettingsDialog : public plat::Form {
   plat::Edit displayEdit{displayBox, {8, 40, 57, 21}, ""};
   plat::UpDown displayUD{displayBox, {65, 40, 15, 21}, displayEdit, 100, 10000, 100, 100};
 
-  plat::Button ok{*this, {134, 235, 72, 27}, "OK", {}, plat::mrOk};
-  plat::Button cancel{*this, {211, 235, 71, 27}, "Cancel", {}, plat::mrCancel};
+  plat::Button ok{*this, {134, 235, 72, 27}, "OK", plat::mrOk};
+  plat::Button cancel{*this, {211, 235, 71, 27}, "Cancel", plat::mrCancel};
 };
 bool SettingsDialog::open = false;
 SettingsDialog* SettingsDialog::instance = nullptr;
@@ -113,7 +113,7 @@ class GalleryForm : public plat::Form {
   plat::Label tickLbl{*this, {0, 35, 150, 13}, "ticks: 0"};
   plat::Label menuLbl{*this, {0, 55, 250, 13}, "menu: nothing chosen"};
   plat::Label closedLbl{*this, {0, 75, 250, 13}, "closed: never"};
-  plat::Timer ticker{500, {}};
+  plat::Timer ticker{500};
   plat::PopupMenu menu{*this};
   plat::MenuItem settingsMI{menu, "&Settings", 0, ShowSettings};
   plat::MenuItem helloMI{menu, "Say &hello", 0,

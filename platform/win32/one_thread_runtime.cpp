@@ -1,0 +1,60 @@
+// Three pieces of the statically linked runtime that serve many threads or
+// dynamically linked data, replaced by what a one-thread program linked
+// statically needs. Together the library's versions come to about 6 KB.
+//
+// 1. The exception globals: the exceptions being handled and the number thrown
+//    and not yet caught. The C++ library keeps them per thread in emulated
+//    thread-local storage. The program has one thread (the window procedures
+//    and timers all run on it), so here they are one static record. The
+//    library reaches the record only through these two functions, so a zeroed
+//    block larger than the record does.
+//
+// 2. The pseudo-relocator, which the start-up code runs to patch references
+//    to data imported from DLLs. The program imports no data, so the linker's
+//    list of such references is empty and there is nothing to patch. Should
+//    that ever change, the program stops at start-up rather than run with
+//    references left unpatched.
+//
+// 3. The maths error hook, which the start-up code installs: the program does
+//    no floating-point maths, and 0 asks for the default handling.
+//
+// Each is defined here in full, so the library member holding it is never
+// taken.
+
+// The runtime calls these functions, so they must stay visible when the
+// program is compiled with -fwhole-program (cmake/windows.cmake).
+#define CALLED_BY_RUNTIME __attribute__((externally_visible))
+
+#include <cstdlib>
+
+namespace {
+
+// Two pointers' worth in the library; room for more.
+void* exceptionGlobals[8];
+
+}  // namespace
+
+extern "C" {
+
+// The linker's list of references to imported data (see 2 above).
+extern char __RUNTIME_PSEUDO_RELOC_LIST__[];
+extern char __RUNTIME_PSEUDO_RELOC_LIST_END__[];
+
+CALLED_BY_RUNTIME void* __cxa_get_globals() noexcept {
+  return exceptionGlobals;
+}
+
+CALLED_BY_RUNTIME void* __cxa_get_globals_fast() noexcept {
+  return exceptionGlobals;
+}
+
+CALLED_BY_RUNTIME void _pei386_runtime_relocator() {
+  const char* list = __RUNTIME_PSEUDO_RELOC_LIST__;
+  if (list != __RUNTIME_PSEUDO_RELOC_LIST_END__) std::abort();
+}
+
+CALLED_BY_RUNTIME int _matherr(void*) {
+  return 0;
+}
+
+}  // extern "C"
