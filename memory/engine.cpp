@@ -3,6 +3,7 @@
 #include <string>
 
 #include "memory/status.h"
+#include "platform/application.h"
 #include "platform/boxes.h"
 #include "platform/memory_os.h"
 
@@ -62,12 +63,12 @@ void ConnectAutoFreeTimer(plat::Timer* timer) {
 TFreeResult FreeUpMemory(std::uint64_t sizeBytes, std::int32_t attempts, std::uint8_t errorMode) {
   if (sizeBytes == 0) return frReached;
   TFreeResult result;
-  const std::string number = std::to_string(sizeBytes);
+  const std::string number = plat::IntToStr(static_cast<std::int64_t>(sizeBytes));
   try {
     std::int32_t attempt = 1;
     std::uint64_t avail = 0;
     do {
-      ReportStatus("Working (attempt " + std::to_string(attempt) + ")... please wait", siWorking);
+      ReportStatus("Working (attempt " + plat::IntToStr(attempt) + ")... please wait", siWorking);
       AllocateAndRelease(sizeBytes);
       avail = plat::QueryMemoryStatus().availPhys;
       ++attempt;

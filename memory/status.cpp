@@ -1,5 +1,7 @@
 #include "memory/status.h"
 
+#include "platform/application.h"
+
 namespace {
 TStatusLine* connected = nullptr;
 }  // namespace
@@ -13,7 +15,7 @@ TStatusLine* StatusLine() {
 }
 
 std::string KilobyteText(std::uint64_t bytes) {
-  return std::to_string(bytes >> 10);
+  return plat::IntToStr(static_cast<std::int64_t>(bytes >> 10));
 }
 
 std::string FreeMemoryText(std::uint64_t availBytes) {
@@ -21,5 +23,5 @@ std::string FreeMemoryText(std::uint64_t availBytes) {
 }
 
 std::string LoadText(std::uint32_t percent) {
-  return "(" + std::to_string(percent) + "% load)";
+  return "(" + plat::IntToStr(percent) + "% load)";
 }

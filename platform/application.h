@@ -123,4 +123,7 @@ class ToolkitError : public std::exception {
 // empty text or a value beyond 32 bits raises "'text' is not a valid integer value".
 int StrToInt(const std::string& text);
 
+// Decimal text of a whole number, with a minus sign when it is negative.
+std::string IntToStr(std::int64_t value);
+
 }  // namespace plat

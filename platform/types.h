@@ -34,7 +34,9 @@ constexpr Colour kBlue = 0x00FF0000u;
 constexpr Colour kWhite = 0x00FFFFFFu;
 
 struct Font {
-  std::string face = "MS Sans Serif";
+  // The typeface's name. Fonts are copied often and the program names its
+  // faces by literals, so a font holds the name, not a copy of it.
+  const char* face = "MS Sans Serif";
   int height = 10;  // character height in pixels
   bool bold = false;
   bool underline = false;

@@ -123,7 +123,7 @@ void TLBMainForm::WMTrayNotify(plat::MouseButton button) {
 }
 
 static std::string FreeNowCaption(plat::UpDown& sizeUD) {
-  return "&Free now (" + std::to_string(sizeUD.Position()) + " mb)";
+  return "&Free now (" + plat::IntToStr(sizeUD.Position()) + " mb)";
 }
 
 void TLBMainForm::PopupMenu1Popup() {

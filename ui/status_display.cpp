@@ -1,5 +1,7 @@
 #include "ui/status_display.h"
 
+#include <cstring>
+
 #include "platform/application.h"
 #include "platform/memory_os.h"
 #include "platform/shell_os.h"
@@ -35,7 +37,7 @@ void ShowStatus(const std::string& text, TStatusIcon kind) {
 namespace {
 
 bool SameFont(const plat::Font& a, const plat::Font& b) {
-  return a.face == b.face && a.height == b.height && a.bold == b.bold &&
+  return std::strcmp(a.face, b.face) == 0 && a.height == b.height && a.bold == b.bold &&
          a.underline == b.underline && a.colour == b.colour;
 }
 

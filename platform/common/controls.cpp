@@ -278,7 +278,7 @@ void UpDown::Step(int delta) {
 }
 
 void UpDown::WriteBuddy() {
-  std::string digits = std::to_string(position_ < 0 ? -position_ : position_);
+  std::string digits = IntToStr(position_ < 0 ? -position_ : position_);
   if (thousands_) {
     const std::string separator = backend::ThousandsSeparator();
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)

@@ -52,7 +52,7 @@ std::string ShortcutText(Shortcut shortcut) {
   if (shortcut & kAltFlag) text += "Alt+";
   unsigned key = shortcut & kShortcutKeyMask;
   if (key >= key::F1 && key < key::F1 + 24) {
-    text += "F" + std::to_string(key - key::F1 + 1);
+    text += "F" + IntToStr(key - key::F1 + 1);
   } else if (key == key::Escape) {
     text += "Esc";
   } else if (key == key::Return) {

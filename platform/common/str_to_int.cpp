@@ -54,6 +54,37 @@ bool Convert(const std::string& text, int* result) {
 
 }  // namespace
 
+std::string IntToStr(std::int64_t value) {
+  // Digit by digit, subtracting powers of ten: a 32-bit program would call
+  // the compiler's runtime library for every 64-bit division.
+  static constexpr std::uint64_t kPowers[] = {
+      10000000000000000000ull, 1000000000000000000ull, 100000000000000000ull,
+      10000000000000000ull,    1000000000000000ull,    100000000000000ull,
+      10000000000000ull,       1000000000000ull,       100000000000ull,
+      10000000000ull,          1000000000ull,          100000000ull,
+      10000000ull,             1000000ull,             100000ull,
+      10000ull,                1000ull,                100ull,
+      10ull,                   1ull};
+  std::string text;
+  std::uint64_t rest = static_cast<std::uint64_t>(value);
+  if (value < 0) {
+    text += '-';
+    rest = 0 - rest;
+  }
+  bool leading = true;  // no digit written yet: zeros are left out
+  for (std::uint64_t power : kPowers) {
+    char digit = '0';
+    while (rest >= power) {
+      rest -= power;
+      ++digit;
+    }
+    if (digit == '0' && leading && power != 1) continue;
+    leading = false;
+    text += digit;
+  }
+  return text;
+}
+
 int StrToInt(const std::string& text) {
   int value = 0;
   if (!Convert(text, &value)) throw ToolkitError("'" + text + "' is not a valid integer value");

@@ -1,4 +1,5 @@
 // Colours, brushes and fonts of the win32 backend.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ std::vector<FontEntry>& Fonts() {
 
 bool SameHandle(const Font& a, const Font& b) {
   return a.height == b.height && a.bold == b.bold && a.underline == b.underline &&
-         a.face == b.face;
+         std::strcmp(a.face, b.face) == 0;
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ HFONT AcquireFont(const Font& font) {
   HFONT handle = CreateFontA(-font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
                              font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
+                             DEFAULT_PITCH | FF_DONTCARE, font.face);
   if (!handle) handle = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   Fonts().push_back({font, GdiObject<HFONT>(handle), 1});
   return handle;

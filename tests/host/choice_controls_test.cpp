@@ -160,14 +160,14 @@ TEST_F(ChoiceControlsTest, EveryControlTakesTheFormsFontUnlessGivenItsOwn) {
     plat::Edit inside{box, {5, 15, 40, 21}, ""};
   };
   FontForm form(plat::Font{"Arial", 14});
-  EXPECT_EQ(form.inside.GetFont().face, "Arial");
+  EXPECT_STREQ(form.inside.GetFont().face, "Arial");
   EXPECT_EQ(form.inside.GetFont().height, 14);
   plat::Label own(form.box, {0, 0, 10, 10}, "own", plat::Align::Left, &bold);
   EXPECT_TRUE(own.GetFont().bold);
   EXPECT_EQ(own.GetFont().height, 11);
 
   Dialog plain;
-  EXPECT_EQ(plain.onSecond.GetFont().face, dialogFont.face);
+  EXPECT_STREQ(plain.onSecond.GetFont().face, dialogFont.face);
   EXPECT_EQ(plain.onSecond.GetFont().height, dialogFont.height);
 }
 

@@ -160,6 +160,22 @@ TEST_F(ToolkitTest, WholeNumberConversion) {
   }
 }
 
+TEST_F(ToolkitTest, DecimalTextOfWholeNumbers) {
+  // Every digit place, zeros inside a number, and both ends of the range.
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {10, "10"},
+      {-1, "-1"},
+      {1000000007, "1000000007"},
+      {24299596, "24299596"},
+      {68719476736, "68719476736"},
+      {INT64_MAX, "9223372036854775807"},
+      {INT64_MIN, "-9223372036854775808"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(plat::IntToStr(value), text) << value;
+}
+
 TEST_F(ToolkitTest, MenuShortcutsActOnlyWhileTheFormIsVisible) {
   PlainForm form;
   plat::PopupMenu menu(form);
