@@ -1,7 +1,7 @@
 // The least a resident memory display can do per refresh, as a yardstick for
 // Quorvane's own refresh (bench/resident_bench.py runs both under Wine):
 //
-//   refresh_floor.exe INTERVAL_MS [shown] [icon] [title]
+//   refresh_floor.exe INTERVAL_MS [shown] [icon] [title] [check=MS]
 //
 // A window and a notification icon; every INTERVAL_MS a timer tick makes one
 // GlobalMemoryStatusEx, sets the window caption to "[N kb free] -- Quorvane"
@@ -15,6 +15,10 @@
 // new, to measure what it costs: "icon" hands the icon's unchanged picture
 // over again with the tip (NIF_ICON), "title" also sets the same text as the
 // title of a second, hidden window (the program's application title).
+//
+// "check=MS" adds the least that background cleaning does when there is enough
+// free memory: a second timer whose every tick makes one GlobalMemoryStatusEx
+// and compares the free figure with a threshold.
 // Calls of later Windows versions than the product allows itself: this runs
 // under Wine beside it, never on Windows 9x.
 #undef _WIN32_WINNT
@@ -34,6 +38,7 @@
 namespace {
 
 constexpr UINT_PTR kTimerId = 1;
+constexpr UINT_PTR kCheckTimerId = 2;
 constexpr UINT kIconId = 1;
 constexpr UINT kIconMessage = WM_APP + 1;
 constexpr int kLabels = 5;
@@ -83,10 +88,21 @@ void Refresh() {
   }
 }
 
+// Kept where the compiler cannot drop the comparison.
+volatile bool lowMemory = false;
+
+void Check() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  GlobalMemoryStatusEx(&status);
+  lowMemory = status.ullAvailPhys < (64ull << 20);
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_TIMER:
       if (wParam == kTimerId) Refresh();
+      if (wParam == kCheckTimerId) Check();
       return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
@@ -104,15 +120,19 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: refresh_floor INTERVAL_MS [shown] [icon] [title]\n");
+    std::fprintf(stderr, "usage: refresh_floor INTERVAL_MS [shown] [icon] [title] [check=MS]\n");
     return 2;
   }
   const UINT interval = static_cast<UINT>(std::strtoul(argv[1], nullptr, 10));
   bool title = false;
+  UINT check = 0;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "shown") == 0) floor_.visible = true;
     if (std::strcmp(argv[i], "icon") == 0) floor_.resendIcon = true;
     if (std::strcmp(argv[i], "title") == 0) title = true;
+    if (std::strncmp(argv[i], "check=", 6) == 0) {
+      check = static_cast<UINT>(std::strtoul(argv[i] + 6, nullptr, 10));
+    }
   }
 
   const HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -155,6 +175,7 @@ int main(int argc, char** argv) {
 
   if (floor_.visible) ShowWindow(floor_.window, SW_SHOW);
   SetTimer(floor_.window, kTimerId, interval, nullptr);
+  if (check) SetTimer(floor_.window, kCheckTimerId, check, nullptr);
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -11,8 +11,11 @@ end-to-end tests' session code (tests/e2e/wine_session.py). Three parts:
 cpu    The CPU time of the resident program over a fixed number of refreshes, at
        DisplayDelay 100 ms and 2000 ms, with the main window hidden and shown (shown
        through the notification icon's callback message, WM_LBUTTONUP), and the same
-       for refresh_floor.exe, which makes only the calls a refresh needs. The two run
-       one after the other in the same session, each alone. CPU time is the sum over
+       for refresh_floor.exe, which makes only the calls a refresh needs. The program
+       runs as set up by default, so its background check (one memory query every
+       AutoCleanDelay ms, with nothing to free) runs too, and the floor makes the same
+       check. The two run one after the other in the same session, each alone, and take
+       turns over several rounds (--cpu-rounds); the figures are medians. CPU time is the sum over
        the process's threads of /proc/<pid>/task/*/schedstat (nanoseconds; the Unix
        process that Wine runs the program in); utime+stime from /proc/<pid>/stat is
        shown beside it (10 ms ticks). The wineserver, the Wine desktop process that
@@ -313,39 +316,52 @@ def measure(bench, run, seconds):
 
 
 def cpu_part(bench, args):
-    log("== CPU over a fixed number of refreshes (timer-driven, DisplayDelay as set)")
+    check = DEFAULT_SETTINGS["AutoCleanDelay"]
+    log(f"== CPU over a fixed number of refreshes (timer-driven, DisplayDelay as set), "
+        f"{args.cpu_rounds} rounds taking turns, medians")
+    log(f"   Quorvane keeps its background check on (every {check} ms, nothing to free); "
+        f"the floor makes the same check (check={check}).")
     cases = [(100, args.fast_refreshes), (2000, args.slow_refreshes)]
     rows = []
     for delay, refreshes in cases:
         for shown in (False, True):
             seconds = delay * refreshes / 1000
-            figures = {}
-            for who in ("Quorvane", "floor"):
-                if who == "Quorvane":
-                    run = bench.start_quorvane(dict(QUICK_START, DisplayDelay=delay), shown)
-                else:
-                    run = bench.start_floor(delay, shown)
-                settle(args.settle)
-                figures[who] = measure(bench, run, seconds)
-                (bench.stop_quorvane if who == "Quorvane" else bench.stop_floor)(run)
-            rows.append((delay, "shown" if shown else "hidden", refreshes, figures))
+            samples = {"Quorvane": [], "floor": []}
+            for r in range(args.cpu_rounds):
+                order = ("Quorvane", "floor") if r % 2 == 0 else ("floor", "Quorvane")
+                for who in order:
+                    if who == "Quorvane":
+                        run = bench.start_quorvane(dict(QUICK_START, DisplayDelay=delay), shown)
+                    else:
+                        run = bench.start_floor(delay, shown, extra=(f"check={check}",))
+                    settle(args.settle)
+                    samples[who].append(measure(bench, run, seconds))
+                    (bench.stop_quorvane if who == "Quorvane" else bench.stop_floor)(run)
+            figures = {who: {key: statistics.median(sample[key] for sample in taken)
+                             for key in taken[0]}
+                       for who, taken in samples.items()}
+            rounds = [q["process"] / f["process"] if f["process"] else float("inf")
+                      for q, f in zip(samples["Quorvane"], samples["floor"])]
+            rows.append((delay, "shown" if shown else "hidden", refreshes, figures, rounds))
             q, f = figures["Quorvane"], figures["floor"]
             log(f"  {delay:5} ms {rows[-1][1]:6} {refreshes:4} refreshes: "
                 f"Quorvane {q['process']:8.1f} ms, floor {f['process']:8.1f} ms "
-                f"(all: {q['all']:8.1f} / {f['all']:8.1f} ms)")
+                f"(all: {q['all']:8.1f} / {f['all']:8.1f} ms); ratio by round "
+                + " ".join(f"{ratio:.2f}" for ratio in rounds))
     log()
     cols = ("process", "utime+stime", "wineserver", "explorer", "Xvfb", "all")
-    log("CPU milliseconds per refresh (over the whole interval, divided by its refreshes):")
+    log("CPU milliseconds per refresh (medians over the whole interval, divided by its "
+        "refreshes):")
     log(f"  {'case':22} {'program':9}" + "".join(f" {c:>11}" for c in cols))
-    for delay, view, refreshes, figures in rows:
+    for delay, view, refreshes, figures, _ in rows:
         for who in ("Quorvane", "floor"):
             fig = figures[who]
             log(f"  {f'{delay} ms {view}':22} {who:9}" +
                 "".join(f" {fig[c] / refreshes:11.3f}" for c in cols))
     log()
-    log(f"Ratio Quorvane / floor (target <= {TARGET_RATIO}):")
+    log(f"Ratio Quorvane / floor of the medians (target <= {TARGET_RATIO}):")
     log(f"  {'case':22} {'process':>9} {'all':>9}")
-    for delay, view, refreshes, figures in rows:
+    for delay, view, refreshes, figures, _ in rows:
         q, f = figures["Quorvane"], figures["floor"]
         ratio = q["process"] / f["process"] if f["process"] else float("inf")
         ratio_all = q["all"] / f["all"] if f["all"] else float("inf")
@@ -520,6 +536,8 @@ def main():
                     help="parts to run, comma-separated")
     ap.add_argument("--fast-refreshes", type=int, default=100, help="at DisplayDelay 100 ms")
     ap.add_argument("--slow-refreshes", type=int, default=20, help="at DisplayDelay 2000 ms")
+    ap.add_argument("--cpu-rounds", type=int, default=3,
+                    help="rounds of the timer-driven part (each program once per round)")
     ap.add_argument("--driven-refreshes", type=int, default=1000,
                     help="refreshes per program and round in the driven part")
     ap.add_argument("--rounds", type=int, default=5, help="rounds of the driven part")
@@ -535,7 +553,7 @@ def main():
     args = ap.parse_args()
     if args.quick:
         args.fast_refreshes, args.slow_refreshes, args.driven_refreshes = 40, 5, 300
-        args.rounds = 2
+        args.rounds = args.cpu_rounds = 2
         args.soak_refreshes, args.free_ups, args.calls = 1000, 100, 50
     parts = set(args.only.split(","))
 

@@ -1,6 +1,6 @@
-// Three pieces of the statically linked runtime that serve many threads or
+// Four pieces of the statically linked runtime that serve many threads or
 // dynamically linked data, replaced by what a one-thread program linked
-// statically needs. Together the library's versions come to about 6 KB.
+// statically needs. Together the library's versions come to about 8 KB.
 //
 // 1. The exception globals: the exceptions being handled and the number thrown
 //    and not yet caught. The C++ library keeps them per thread in emulated
@@ -18,14 +18,23 @@
 // 3. The maths error hook, which the start-up code installs: the program does
 //    no floating-point maths, and 0 asks for the default handling.
 //
+// 4. The mutexes of the compiler's runtime, which guard its pool for
+//    exception objects and its list of unwind tables against other threads.
+//    With one thread there is nothing to guard against: taking and giving
+//    back a mutex do nothing.
+//
 // Each is defined here in full, so the library member holding it is never
-// taken.
+// taken; should that member ever be needed for something else, the link
+// fails with a duplicate definition.
 
 // The runtime calls these functions, so they must stay visible when the
 // program is compiled with -fwhole-program (cmake/windows.cmake).
 #define CALLED_BY_RUNTIME __attribute__((externally_visible))
 
 #include <cstdlib>
+
+// The compiler's thread layer, for the type of its mutexes (see 4 above).
+#include <bits/gthr.h>
 
 namespace {
 
@@ -54,6 +63,15 @@ CALLED_BY_RUNTIME void _pei386_runtime_relocator() {
 }
 
 CALLED_BY_RUNTIME int _matherr(void*) {
+  return 0;
+}
+
+CALLED_BY_RUNTIME void __gthr_win32_mutex_init_function(__gthread_mutex_t*) {}
+CALLED_BY_RUNTIME void __gthr_win32_mutex_destroy(__gthread_mutex_t*) {}
+CALLED_BY_RUNTIME int __gthr_win32_mutex_lock(__gthread_mutex_t*) {
+  return 0;
+}
+CALLED_BY_RUNTIME int __gthr_win32_mutex_unlock(__gthread_mutex_t*) {
   return 0;
 }
 
