@@ -3,6 +3,7 @@
 
     python3 bench/resident_bench.py [--build build/win64] [--exe Quorvane.exe]
         [--other-exe OLD/Quorvane.exe] [--quick] [--only cpu,driven,soak,calls]
+        [--delays 100,2000] [--cpu-rounds N] [--slow-refreshes N]
 
 Runs the x86_64 build (Quorvane.exe, bench/refresh_floor.exe, bench/resident_probe.exe
 and the end-to-end driver) in a fresh Wine prefix on a private Xvfb display, with the
@@ -321,7 +322,9 @@ def cpu_part(bench, args):
         f"{args.cpu_rounds} rounds taking turns, medians")
     log(f"   Quorvane keeps its background check on (every {check} ms, nothing to free); "
         f"the floor makes the same check (check={check}).")
-    cases = [(100, args.fast_refreshes), (2000, args.slow_refreshes)]
+    cases = [(delay, refreshes) for delay, refreshes in
+             ((100, args.fast_refreshes), (2000, args.slow_refreshes))
+             if str(delay) in args.delays.split(",")]
     rows = []
     for delay, refreshes in cases:
         for shown in (False, True):
@@ -536,6 +539,8 @@ def main():
                     help="parts to run, comma-separated")
     ap.add_argument("--fast-refreshes", type=int, default=100, help="at DisplayDelay 100 ms")
     ap.add_argument("--slow-refreshes", type=int, default=20, help="at DisplayDelay 2000 ms")
+    ap.add_argument("--delays", default="100,2000",
+                    help="the DisplayDelay values of the timer-driven part, comma-separated")
     ap.add_argument("--cpu-rounds", type=int, default=3,
                     help="rounds of the timer-driven part (each program once per round)")
     ap.add_argument("--driven-refreshes", type=int, default=1000,

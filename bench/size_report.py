@@ -33,6 +33,9 @@ RESOURCE_TYPES = {1: "CURSOR", 2: "BITMAP", 3: "ICON", 4: "MENU", 5: "DIALOG", 6
                   16: "VERSION", 24: "MANIFEST"}
 
 
+# The size the shipped program must stay within, pictures included.
+GOAL_BYTES = 160_000
+
 def tool(exe, name):
     """The binutils program `name` of the toolchain that made `exe`."""
     out = subprocess.run(["x86_64-w64-mingw32-objdump", "-f", exe], capture_output=True,
@@ -206,7 +209,9 @@ def main():
             return 2
 
     total = os.path.getsize(exe)
-    print(f"{exe}: {total} bytes ({total / 1024:.1f} KB)\n")
+    verdict = "met" if total <= GOAL_BYTES else "not met"
+    print(f"{exe}: {total} bytes ({total / 1024:.1f} KiB); goal {GOAL_BYTES} bytes "
+          f"with every picture: {verdict}\n")
 
     secs = sections(exe)
     base = dict(sections(args.baseline)) if args.baseline else {}
