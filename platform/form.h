@@ -53,7 +53,8 @@ class Form : public Control {
   void SetVisible(bool visible) override;
   // Raises the form above the others, without moving or resizing it.
   void BringToFront();
-  // Carries out a pending repaint at once.
+  // Carries out a pending repaint at once. A hidden form shows nothing, so
+  // there is nothing to do.
   void UpdateNow();
 
   // A close request (from the system, a taskbar button, Alt+F4): FormClose

@@ -63,7 +63,7 @@ void Form::BringToFront() {
 }
 
 void Form::UpdateNow() {
-  if (Peer()) Peer()->UpdateNow();
+  if (Peer() && Visible()) Peer()->UpdateNow();
 }
 
 void Form::CloseRequest() {

@@ -24,8 +24,8 @@ struct MeasuredText {
 
   bool Holds(const Font& font, const std::string& what) const {
     return face && height == font.height && bold == font.bold &&
-           underline == font.underline && std::strcmp(face, font.face) == 0 &&
-           std::strcmp(text, what.c_str()) == 0;
+           underline == font.underline && std::strcmp(text, what.c_str()) == 0 &&
+           (face == font.face || std::strcmp(face, font.face) == 0);
   }
 };
 MeasuredText measured[32];
