@@ -30,8 +30,8 @@ class Form : public Control {
   Form(int clientWidth, int clientHeight, const char* caption, FrameStyle frame,
        bool stayOnTop = false, Colour background = kButtonFaceColour);
   // With the font that every control of the form takes unless given its own.
-  Form(int clientWidth, int clientHeight, const char* caption, FrameStyle frame,
-       const Font& font, bool stayOnTop = false, Colour background = kButtonFaceColour);
+  Form(int clientWidth, int clientHeight, const char* caption, FrameStyle frame, const Font& font,
+       bool stayOnTop = false, Colour background = kButtonFaceColour);
   ~Form() override;
 
   // Controls are placed inside a margin of this many pixels on every side of

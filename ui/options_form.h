@@ -57,11 +57,11 @@ class TOptionsForm : public plat::Form {
   plat::Edit Edit7{AutoCleanGB, {76, 100, 52, 21}, "5,000"};
   plat::UpDown ACDelayUD{AutoCleanGB, {128, 100, 15, 21}, Edit7, 2000, 30000, 5000, 1000, true};
   plat::Label Label14{AutoCleanGB, {148, 104, 40, 13}, "msec."};
-  plat::RadioGroup ErrorRG{AutoCleanGB,
-                           {2, 118, 274, 75},
-                           "On &errors",
-                           {"&Nothing (NOT RECOMMENDED)", "&Disable without warning",
-                            "&Show message"}};
+  plat::RadioGroup ErrorRG{
+      AutoCleanGB,
+      {2, 118, 274, 75},
+      "On &errors",
+      {"&Nothing (NOT RECOMMENDED)", "&Disable without warning", "&Show message"}};
 
   plat::TabSheet TabSheet1{PageControl1, "&Display"};
   plat::GroupBox DisplayGB{TabSheet1, {0, 0, 278, 197}, "&Display"};

@@ -168,9 +168,7 @@ void Button::Click() {
 
 SpeedButton::SpeedButton(Control& parent, const Bounds& bounds, const char* caption,
                          const char* glyphResource, const Event& onClick)
-    : Control(ControlKind::SpeedButton, &parent, bounds),
-      OnClick(onClick),
-      glyph_(glyphResource) {
+    : Control(ControlKind::SpeedButton, &parent, bounds), OnClick(onClick), glyph_(glyphResource) {
   StoreText(caption);
   CreatePeer();
 }

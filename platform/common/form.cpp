@@ -6,8 +6,8 @@
 
 namespace plat {
 
-Form::Form(int clientWidth, int clientHeight, const char* caption, FrameStyle frame,
-           bool stayOnTop, Colour background)
+Form::Form(int clientWidth, int clientHeight, const char* caption, FrameStyle frame, bool stayOnTop,
+           Colour background)
     : Control(ControlKind::Form, nullptr, Bounds{0, 0, clientWidth, clientHeight}),
       frame_(frame),
       stayOnTop_(stayOnTop),

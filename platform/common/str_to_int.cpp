@@ -57,6 +57,7 @@ bool Convert(const std::string& text, int* result) {
 std::string IntToStr(std::int64_t value) {
   // Digit by digit, subtracting powers of ten: a 32-bit program would call
   // the compiler's runtime library for every 64-bit division.
+  // clang-format off
   static constexpr std::uint64_t kPowers[] = {
       10000000000000000000ull, 1000000000000000000ull, 100000000000000000ull,
       10000000000000000ull,    1000000000000000ull,    100000000000000ull,
@@ -65,6 +66,7 @@ std::string IntToStr(std::int64_t value) {
       10000000ull,             1000000ull,             100000ull,
       10000ull,                1000ull,                100ull,
       10ull,                   1ull};
+  // clang-format on
   std::string text;
   std::uint64_t rest = static_cast<std::uint64_t>(value);
   if (value < 0) {

@@ -1,6 +1,6 @@
-// Four pieces of the statically linked runtime that serve many threads or
+// Five pieces of the statically linked runtime that serve many threads or
 // dynamically linked data, replaced by what a one-thread program linked
-// statically needs. Together the library's versions come to about 8 KB.
+// statically needs. Together the library's versions come to about 9 KB.
 //
 // 1. The exception globals: the exceptions being handled and the number thrown
 //    and not yet caught. The C++ library keeps them per thread in emulated
@@ -22,6 +22,10 @@
 //    exception objects and its list of unwind tables against other threads.
 //    With one thread there is nothing to guard against: taking and giving
 //    back a mutex do nothing.
+//
+// 5. The start-up code's hook for the end of a thread or of the process,
+//    which runs the destructors registered for thread-local keys. Only the
+//    library versions of 1 and 4 register any, so there are none to run.
 //
 // Each is defined here in full, so the library member holding it is never
 // taken; should that member ever be needed for something else, the link
@@ -73,6 +77,11 @@ CALLED_BY_RUNTIME int __gthr_win32_mutex_lock(__gthread_mutex_t*) {
 }
 CALLED_BY_RUNTIME int __gthr_win32_mutex_unlock(__gthread_mutex_t*) {
   return 0;
+}
+
+CALLED_BY_RUNTIME int __mingw_TLScallback(void* /*module*/, unsigned long /*reason*/,
+                                          void* /*reserved*/) {
+  return 1;  // TRUE: carry on
 }
 
 }  // extern "C"

@@ -23,8 +23,8 @@ struct MeasuredText {
   int width;
 
   bool Holds(const Font& font, const std::string& what) const {
-    return face && height == font.height && bold == font.bold &&
-           underline == font.underline && std::strcmp(text, what.c_str()) == 0 &&
+    return face && height == font.height && bold == font.bold && underline == font.underline &&
+           std::strcmp(text, what.c_str()) == 0 &&
            (face == font.face || std::strcmp(face, font.face) == 0);
   }
 };
