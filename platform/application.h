@@ -36,6 +36,15 @@ class AppObject {
   // Destroys one form now (a dialog whose close action is Free).
   void Release(Form& form);
 
+  // The modal forms open now, the first opened first.
+  const std::vector<Form*>& ModalForms() const { return modal_; }
+  // Brings the newest modal form (or a box open over it) to the front and
+  // makes it the active window; nothing when no modal form is open.
+  void ActivateFront();
+
+  // False: the main form is not shown when the message loop starts.
+  bool ShowMainForm = true;
+
   // Shows the main form and runs the message loop until a terminate request.
   // (The headless backend shows the main form and returns at once: its tests
   // drive the events themselves.)
@@ -74,7 +83,9 @@ class AppObject {
   void Reset();
 
  private:
+  friend class Form;
   void Adopt(std::unique_ptr<Form> form);
+  std::vector<Form*> modal_;
   std::string title_;
   bool terminated_ = false;
   bool running_ = false;

@@ -232,6 +232,12 @@ class UpDown : public Control {
   Edit& Buddy() const { return buddy_; }
 
   std::int16_t Position();  // takes the buddy's text first, as described above
+  // True when the control would take `text` as its position: a whole number
+  // as ParseSpinText reads it, within the range.
+  bool CanTake(const std::string& text) const;
+  // A value as the control writes it into its edit box: grouped with the
+  // locale's thousands separator when the control groups.
+  std::string TextFor(int value) const;
   // The position as last set or taken over, without reading the buddy (for a
   // backend mirroring it while the buddy's text is about to change).
   int StoredPosition() const { return position_; }
@@ -358,5 +364,10 @@ class TabSheet : public Control {
 // optional leading blanks, optional sign, decimal digits, thousands separators
 // ignored. False for anything else.
 bool ParseSpinText(const std::string& text, long long* value);
+
+// The number in a spin control's edit box, read as the control reads it, for
+// handlers that compare what the boxes hold: raises ToolkitError "'text' is
+// not a valid integer value" for a text the control could never take.
+int SpinTextToInt(const std::string& text);
 
 }  // namespace plat

@@ -48,10 +48,15 @@ class Form : public Control {
 
   // Makes the form visible and brings it to the front. The first showing puts
   // it in the middle of the screen; later ones where it was when hidden.
+  // While a modal form is open, a form that it disables is shown behind it
+  // instead, and the modal form keeps the keys.
   void Show();
   void Hide();
   void SetVisible(bool visible) override;
-  // Raises the form above the others, without moving or resizing it.
+  // Raises the form above the others, without moving or resizing it, and
+  // makes it the active window. While a newer modal form (or a box over this
+  // one) covers it, the front-most window that takes input stays in front
+  // and active instead.
   void BringToFront();
   // Carries out a pending repaint at once. A hidden form shows nothing, so
   // there is nothing to do.
@@ -64,8 +69,9 @@ class Form : public Control {
   // Shows the form modally and returns its modal result when it closes. The
   // application's other forms are disabled while it is open (and those that
   // were enabled are enabled again afterwards); timers and the notification
-  // icon go on working. A close request (from the system: Alt+F4) closes it
-  // with mrCancel. When FormClose answers CloseAction::Free, the caller
+  // icon go on working. When it closes, the form that was active when it
+  // opened is active again, with the focus on the control that had it. A close request (from the
+  // system: Alt+F4) closes it with mrCancel. When FormClose answers CloseAction::Free, the caller
   // releases it after this returns (see ShowModalSingle).
   int ShowModal();
   bool InModal() const { return inModal_; }
@@ -98,6 +104,12 @@ class Form : public Control {
   // at the screen point `at`. An edit box keeps its own menu of editing
   // commands. True when the form's menu opened.
   bool ContextMenuRequest(Control* over, Point at);
+
+  // Turns the pages that hold `control` to the front and gives it the
+  // keyboard focus (an edit box selects its text).
+  void FocusControl(Control& control);
+  // The control of this form that has the keyboard focus, or null.
+  Control* FocusedControl() const;
 
   FormPeer* Peer() const;
 

@@ -23,8 +23,16 @@ struct ControlPeer {
 
 struct FormPeer : ControlPeer {
   virtual void Show(bool firstTime) = 0;  // visible, in front; centred the first time
+  // Visible just behind `above`, without taking the activation.
+  virtual void ShowBeneath(Form& above, bool firstTime) = 0;
   virtual void Hide() = 0;
+  // In front and active; a box open over the form comes forward instead.
   virtual void BringToFront() = 0;
+  // In front and active, with the focus on `focus` when it can still have it
+  // (otherwise where the form's own rule puts it).
+  virtual void Activate(Control* focus) = 0;
+  virtual void Focus(Control& control) = 0;
+  virtual Control* FocusedControl() const = 0;
   virtual void UpdateNow() = 0;
   // Runs a nested message loop until the form's modal result is set.
   virtual void RunModal() = 0;
@@ -59,6 +67,8 @@ void RunLoop();  // until PostQuit (the headless backend returns at once)
 void PostQuit();
 void SetBusyCursor(bool busy);
 std::string ThousandsSeparator();
+// The visible form that is the active window now, or null.
+Form* ActiveForm();
 }  // namespace backend
 
 }  // namespace plat

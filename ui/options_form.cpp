@@ -1,6 +1,7 @@
 #include "ui/options_form.h"
 
 #include "platform/application.h"
+#include "platform/boxes.h"
 #include "settings/settings.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
@@ -62,8 +63,8 @@ void TOptionsForm::FormCreate() {
   DisplayUD.SetPosition(Low16(s.DisplayDelay));
   // The ceiling may have changed the colours that the design texts left.
   plat::App().Dispatch([this] { Edit2Change(); });
-  plat::App().Dispatch([this] { WarnAboveCeiling(Edit5, plat::StrToInt(Edit5.Text())); });
-  plat::App().Dispatch([this] { WarnAboveCeiling(Edit8, plat::StrToInt(Edit8.Text())); });
+  plat::App().Dispatch([this] { WarnAboveCeiling(Edit5, plat::SpinTextToInt(Edit5.Text())); });
+  plat::App().Dispatch([this] { WarnAboveCeiling(Edit8, plat::SpinTextToInt(Edit8.Text())); });
 }
 
 plat::CloseAction TOptionsForm::FormClose(plat::CloseAction) {
@@ -71,7 +72,27 @@ plat::CloseAction TOptionsForm::FormClose(plat::CloseAction) {
   return plat::CloseAction::Free;
 }
 
+bool TOptionsForm::TypedValuesTaken() {
+  // Tab order: the "Check every" box comes before the threshold.
+  plat::UpDown* const spins[] = {&SplashUD, &SUSizeUD,  &SUAtUD,  &SUDelayUD, &ACSizeUD,
+                                 &ACAtUD,   &ACDelayUD, &ACMinUD, &DisplayUD};
+  for (plat::UpDown* spin : spins) {
+    plat::Edit& edit = spin->Buddy();
+    if (spin->CanTake(edit.Text())) continue;
+    plat::ShowErrorBox(plat::App().Title(), "Enter a whole number from " +
+                                                spin->TextFor(spin->Min()) + " to " +
+                                                spin->TextFor(spin->Max()) + ".");
+    // The box's nested loop may have ended the program and this dialog.
+    if (!plat::App().Terminated()) FocusControl(edit);
+    return false;
+  }
+  return true;
+}
+
 void TOptionsForm::BitBtn1Click() {
+  // A value the spin control cannot take would be dropped without a word:
+  // the dialog stays open on it instead.
+  if (!TypedValuesTaken()) return;
   TSettings& s = Settings;
   s.AutoRun = AutoRunCB.Checked();
   s.SplashDelay = SplashUD.Position();
@@ -94,32 +115,36 @@ void TOptionsForm::BitBtn1Click() {
   }
   s.AutoError = static_cast<std::uint8_t>(ErrorRG.ItemIndex());
   SaveProgramSettings();
+  // A box of the save may have seen the program end, and this dialog with it.
+  if (!plat::App().Terminated()) SetModalResult(plat::mrOk);
 }
 
 void TOptionsForm::WarnAboveCeiling(plat::Edit& edit, int megabytes) {
   edit.SetFontColour(megabytes > MemoryCeilingMB ? plat::kRed : plat::kWindowTextColour);
 }
 
+// The boxes are read as their spin controls read them, so that the colour and
+// the coupling see the number that OK would store: a text that is not a whole
+// number raises here, the application's error box shows it, and the colour
+// stays as it was.
 void TOptionsForm::Edit2Change() {
-  // A text that is not a whole number raises here; the application's error
-  // box shows it and the colour stays as it was.
-  WarnAboveCeiling(Edit2, plat::StrToInt(Edit2.Text()));
+  WarnAboveCeiling(Edit2, plat::SpinTextToInt(Edit2.Text()));
 }
 
 // The background size never falls below the threshold: the value just edited
 // wins and the other box follows it. Writing the text a box already holds
 // raises no change, so the echo stops after one round.
 void TOptionsForm::Edit5Change() {
-  WarnAboveCeiling(Edit5, plat::StrToInt(Edit5.Text()));
-  const int size = plat::StrToInt(Edit5.Text());
-  const int threshold = plat::StrToInt(Edit8.Text());
+  WarnAboveCeiling(Edit5, plat::SpinTextToInt(Edit5.Text()));
+  const int size = plat::SpinTextToInt(Edit5.Text());
+  const int threshold = plat::SpinTextToInt(Edit8.Text());
   if (size <= threshold) Edit8.SetText(Edit5.Text());
 }
 
 void TOptionsForm::Edit8Change() {
-  WarnAboveCeiling(Edit8, plat::StrToInt(Edit8.Text()));
-  const int size = plat::StrToInt(Edit5.Text());
-  const int threshold = plat::StrToInt(Edit8.Text());
+  WarnAboveCeiling(Edit8, plat::SpinTextToInt(Edit8.Text()));
+  const int size = plat::SpinTextToInt(Edit5.Text());
+  const int threshold = plat::SpinTextToInt(Edit8.Text());
   if (size <= threshold) Edit5.SetText(Edit8.Text());
 }
 

@@ -13,8 +13,9 @@ class TOptionsForm : public plat::Form {
   TOptionsForm();
   ~TOptionsForm() override;
 
-  // Tab order of the form: OK, the pages, Cancel.
-  plat::Button BitBtn1{*this, {131, 234, 72, 27}, "OK", plat::mrOk};
+  // Tab order of the form: OK, the pages, Cancel. OK closes the dialog
+  // itself, once every box holds a value it can take.
+  plat::Button BitBtn1{*this, {131, 234, 72, 27}, "OK", plat::mrNone};
   plat::PageControl PageControl1{*this, {0, 0, 286, 225}};
   plat::Button BitBtn2{*this, {208, 234, 71, 27}, "Cancel", plat::mrCancel};
 
@@ -81,6 +82,10 @@ class TOptionsForm : public plat::Form {
   // The red warning of a megabyte box whose number exceeds the machine's
   // memory less the reserve.
   static void WarnAboveCeiling(plat::Edit& edit, int megabytes);
+  // Checks the boxes in Tab order, all pages; the first whose spin control
+  // cannot take its text gets an error box naming the range, then the
+  // focus with its text selected on its page. True when every box is good.
+  bool TypedValuesTaken();
   static const plat::Font kFormFont;
 };
 

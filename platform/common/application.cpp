@@ -42,13 +42,18 @@ void AppObject::Release(Form& form) {
   if (it == forms_.end()) return;
   std::unique_ptr<Form> doomed = std::move(*it);
   forms_.erase(it);
+  modal_.erase(std::remove(modal_.begin(), modal_.end(), doomed.get()), modal_.end());
   Dispatch([&] { doomed->FormDestroy(); });
+}
+
+void AppObject::ActivateFront() {
+  if (!modal_.empty() && modal_.back()->Peer()) modal_.back()->Peer()->BringToFront();
 }
 
 void AppObject::Run() {
   running_ = true;
   if (terminated_) return;
-  if (Form* main = MainForm()) main->Show();
+  if (Form* main = MainForm(); main && ShowMainForm) main->Show();
   backend::RunLoop();
 }
 
@@ -69,6 +74,7 @@ void AppObject::DestroyForms() {
   while (!forms_.empty()) {
     std::unique_ptr<Form> form = std::move(forms_.back());
     forms_.pop_back();
+    modal_.erase(std::remove(modal_.begin(), modal_.end(), form.get()), modal_.end());
     Dispatch([&] { form->FormDestroy(); });
   }
 }
@@ -89,6 +95,8 @@ void AppObject::SetBusyCursor(bool busy) {
 
 void AppObject::Reset() {
   forms_.clear();
+  modal_.clear();
+  ShowMainForm = true;
   terminated_ = false;
   running_ = false;
   title_.clear();

@@ -160,10 +160,12 @@ Button::Button(Control& parent, const Bounds& bounds, const char* caption, const
 
 void Button::Click() {
   if (!Enabled()) return;
+  const int result = modalResult_;
   App().Dispatch([&] {
     if (OnClick) OnClick();
   });
-  if (modalResult_ != mrNone) OwnerForm().SetModalResult(modalResult_);
+  // The handler's boxes may have seen the program end and this button go.
+  if (result != mrNone && !App().Terminated()) OwnerForm().SetModalResult(result);
 }
 
 SpeedButton::SpeedButton(Control& parent, const Bounds& bounds, const char* caption,
@@ -243,6 +245,13 @@ bool ParseSpinText(const std::string& text, long long* value) {
   return true;
 }
 
+int SpinTextToInt(const std::string& text) {
+  long long value = 0;
+  if (!ParseSpinText(text, &value))
+    throw ToolkitError("'" + text + "' is not a valid integer value");
+  return static_cast<int>(value);
+}
+
 UpDown::UpDown(Control& parent, const Bounds& bounds, Edit& buddy, int min, int max, int position,
                int increment, bool thousands)
     : Control(ControlKind::UpDown, &parent, bounds),
@@ -263,6 +272,11 @@ std::int16_t UpDown::Position() {
   return static_cast<std::int16_t>(position_);
 }
 
+bool UpDown::CanTake(const std::string& text) const {
+  long long typed = 0;
+  return ParseSpinText(text, &typed) && typed >= min_ && typed <= max_;
+}
+
 void UpDown::SetPosition(int position) {
   position_ = std::clamp(position, min_, max_);
   Notify(Property::Position);
@@ -275,14 +289,18 @@ void UpDown::Step(int delta) {
   SetPosition(static_cast<int>(std::clamp<long long>(next, min_, max_)));
 }
 
-void UpDown::WriteBuddy() {
-  std::string digits = IntToStr(position_ < 0 ? -position_ : position_);
+std::string UpDown::TextFor(int value) const {
+  std::string digits = IntToStr(value < 0 ? -static_cast<std::int64_t>(value) : value);
   if (thousands_) {
     const std::string separator = backend::ThousandsSeparator();
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
       digits.insert(at, separator);
   }
-  buddy_.SetText(position_ < 0 ? "-" + digits : digits);
+  return value < 0 ? "-" + digits : digits;
+}
+
+void UpDown::WriteBuddy() {
+  buddy_.SetText(TextFor(position_));
 }
 
 }  // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/form.h"
 
+#include <algorithm>
+
 #include "platform/application.h"
 #include "platform/menu.h"
 #include "platform/peers.h"
@@ -37,11 +39,30 @@ void Form::SetCaption(const std::string& caption) {
   Notify(Property::Text);
 }
 
+namespace {
+
+bool IsOpenModal(const Form& form) {
+  const std::vector<Form*>& modal = App().ModalForms();
+  return std::find(modal.begin(), modal.end(), &form) != modal.end();
+}
+
+}  // namespace
+
 void Form::Show() {
   bool first = !shownBefore_;
   shownBefore_ = true;
   StoreVisible(true);
-  if (Peer()) Peer()->Show(first);
+  if (!Peer()) return;
+  // A form that an open modal form disables (the main window shown from the
+  // notification icon while a dialog is open) goes behind the first modal
+  // form, which keeps the activation and the keys.
+  const std::vector<Form*>& modal = App().ModalForms();
+  if (!modal.empty() && !IsOpenModal(*this)) {
+    Peer()->ShowBeneath(*modal.front(), first);
+    App().ActivateFront();
+    return;
+  }
+  Peer()->Show(first);
 }
 
 void Form::Hide() {
@@ -59,7 +80,26 @@ void Form::SetVisible(bool visible) {
 }
 
 void Form::BringToFront() {
+  const std::vector<Form*>& modal = App().ModalForms();
+  if (!modal.empty() && modal.back() != this) {
+    App().ActivateFront();
+    return;
+  }
   if (Peer()) Peer()->BringToFront();
+}
+
+void Form::FocusControl(Control& control) {
+  for (Control* c = control.Parent(); c; c = c->Parent()) {
+    if (c->Kind() == ControlKind::TabSheet) {
+      auto* page = static_cast<TabSheet*>(c);
+      page->GetPageControl().SetActivePage(*page);
+    }
+  }
+  if (Peer()) Peer()->Focus(control);
+}
+
+Control* Form::FocusedControl() const {
+  return Peer() ? Peer()->FocusedControl() : nullptr;
 }
 
 void Form::UpdateNow() {
@@ -89,9 +129,15 @@ void Form::CloseRequest() {
 }
 
 int Form::ShowModal() {
+  // Where the user came from, given back when this form has hidden: Windows
+  // would activate whichever window lies next (Wine only a second later),
+  // and the focus would start again at the first control.
+  Form* cameFrom = backend::ActiveForm();
+  Control* cameFromFocus = cameFrom ? cameFrom->FocusedControl() : nullptr;
   modalResult_ = mrNone;
   freeAfterModal_ = false;
   inModal_ = true;
+  App().modal_.push_back(this);
   // The other forms take no input while this one is open. A form opened on
   // top of another modal one finds that one enabled and disables it too; the
   // forms that were disabled already stay so when this one closes.
@@ -105,12 +151,27 @@ int Form::ShowModal() {
   Show();
   if (Peer()) Peer()->RunModal();
   inModal_ = false;
-  // Enabled again before this one hides, so that the window the user came
-  // from becomes the active one again.
+  std::vector<Form*>& modal = App().modal_;
+  modal.erase(std::remove(modal.begin(), modal.end(), this), modal.end());
+  // Enabled again before this one hides, so that Windows never finds only
+  // disabled windows to pass the activation to.
   for (Form* other : disabled) {
     if (App().Owns(*other)) other->SetEnabled(true);
   }
   Hide();
+  const bool backThere =
+      cameFrom && App().Owns(*cameFrom) && cameFrom->Visible() && cameFrom->Enabled();
+  if (!backThere) {
+    // Opened from the notification icon, or that form is gone: the newest
+    // form the user can see and use, as Windows itself would pick it.
+    cameFrom = nullptr;
+    cameFromFocus = nullptr;
+    const std::vector<Form*> forms = App().Forms();
+    for (auto it = forms.rbegin(); it != forms.rend() && !cameFrom; ++it) {
+      if ((*it)->Visible() && (*it)->Enabled()) cameFrom = *it;
+    }
+  }
+  if (cameFrom && cameFrom->Peer()) cameFrom->Peer()->Activate(cameFromFocus);
   return modalResult_;
 }
 

@@ -87,10 +87,40 @@ struct HeadlessTimerPeer : TimerPeer {
 };
 
 struct HeadlessFormPeer : FormPeer {
+  using Op = World::FormOp;
   explicit HeadlessFormPeer(Form& f) : form(f) {}
-  void Show(bool) override {}
-  void Hide() override {}
-  void BringToFront() override { W().raised.push_back(&form); }
+  ~HeadlessFormPeer() override {
+    if (W().active == &form) W().active = nullptr;
+    W().focus.erase(&form);
+  }
+  void Record(Op op, Form* other = nullptr) { W().formEvents.push_back({op, &form, other}); }
+  void Changed(Property what) override {
+    if (what == Property::Enabled) Record(form.Enabled() ? Op::Enable : Op::Disable);
+  }
+  void Show(bool) override {
+    Record(Op::Show);
+    W().active = &form;
+  }
+  void ShowBeneath(Form& above, bool) override { Record(Op::ShowBeneath, &above); }
+  void Hide() override {
+    Record(Op::Hide);
+    if (W().active == &form) W().active = nullptr;
+  }
+  void BringToFront() override {
+    W().raised.push_back(&form);
+    Record(Op::BringToFront);
+    W().active = &form;
+  }
+  void Activate(Control* focus) override {
+    Record(Op::Activate);
+    W().active = &form;
+    if (focus && focus->CanFocus()) W().focus[&form] = focus;
+  }
+  void Focus(Control& control) override { W().focus[&form] = &control; }
+  Control* FocusedControl() const override {
+    auto at = W().focus.find(&form);
+    return at == W().focus.end() ? nullptr : at->second;
+  }
   void UpdateNow() override {}
   void RunModal() override {
     if (W().modalScripts.empty()) {
@@ -194,6 +224,11 @@ std::unique_ptr<ControlPeer> NewControlPeer(Control&) {
 }
 std::unique_ptr<FormPeer> NewFormPeer(Form& form) {
   return std::make_unique<headless::HeadlessFormPeer>(form);
+}
+
+Form* backend::ActiveForm() {
+  Form* active = W().active;
+  return active && active->Visible() ? active : nullptr;
 }
 std::unique_ptr<TimerPeer> NewTimerPeer(Timer& timer) {
   return std::make_unique<headless::HeadlessTimerPeer>(timer);

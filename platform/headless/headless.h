@@ -100,6 +100,23 @@ class World {
   std::deque<std::function<void(Form&)>> modalScripts;
   // Forms brought to the front, in order.
   std::vector<Form*> raised;
+  // What the backend was asked to do with the forms, in order: shown (in
+  // front, or behind another), hidden, enabled or disabled, brought to the
+  // front, activated with a focus given back.
+  enum class FormOp { Show, ShowBeneath, Hide, Enable, Disable, BringToFront, Activate };
+  struct FormEvent {
+    FormOp op;
+    Form* form;
+    Form* other;  // ShowBeneath: the form it went behind; Activate: null
+    bool operator==(const FormEvent& o) const {
+      return op == o.op && form == o.form && other == o.other;
+    }
+  };
+  std::vector<FormEvent> formEvents;
+  // The active form (null: none of the program's) and each form's focused
+  // control, as the backend was told.
+  Form* active = nullptr;
+  std::map<const Form*, Control*> focus;
 
   // Menus: what each opened menu showed, and which item the user picks.
   std::vector<MenuSnapshot> menusShown;

@@ -131,6 +131,14 @@ void FormWindow::Show(bool firstTime) {
   BringToFront();
 }
 
+void FormWindow::ShowBeneath(Form& above, bool firstTime) {
+  ApplyLayout();
+  if (firstTime) Centre();
+  SetWindowPos(hwnd_, FormHandle(above), 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  UpdateTaskbarButton();
+}
+
 void FormWindow::Hide() {
   ShowWindow(hwnd_, SW_HIDE);
   UpdateTaskbarButton();
@@ -154,7 +162,26 @@ HWND VisibleFormToActivate() {
 
 void FormWindow::BringToFront() {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetForegroundWindow(hwnd_);
+  // A message box open over the form (it disables its owner) takes the
+  // activation instead: a disabled window cannot have the keys.
+  SetForegroundWindow(GetLastActivePopup(hwnd_));
+}
+
+void FormWindow::Activate(Control* focus) {
+  // The focus is saved first: the activation restores it, now or, when
+  // Wine passes the activation on later, then.
+  if (focus && focus->CanFocus()) {
+    if (auto* window = static_cast<ControlWindow*>(focus->Peer()))
+      savedFocus_ = window->FocusWindow();
+  }
+  BringToFront();
+  if (GetActiveWindow() == hwnd_) RestoreFocus();
+}
+
+void FormWindow::Focus(Control& control) {
+  if (auto* window = static_cast<ControlWindow*>(control.Peer()))
+    savedFocus_ = window->FocusWindow();
+  FocusControl(control);
 }
 
 void FormWindow::UpdateNow() {
@@ -434,6 +461,12 @@ LRESULT FormWindow::OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace plat::win32
 
 namespace plat {
+
+Form* backend::ActiveForm() {
+  win32::FormWindow* form = win32::FormWindow::Containing(GetActiveWindow());
+  if (!form || !IsWindowVisible(form->hwnd())) return nullptr;
+  return &form->form();
+}
 
 std::unique_ptr<FormPeer> NewFormPeer(Form& form) {
   return std::make_unique<win32::FormWindow>(form);

@@ -221,8 +221,13 @@ class FormWindow : public FormPeer {
 
   void Changed(Property what) override;
   void Show(bool firstTime) override;
+  void ShowBeneath(Form& above, bool firstTime) override;
   void Hide() override;
   void BringToFront() override;
+  void Activate(Control* focus) override;
+  void Focus(Control& control) override;
+  // The form's control that has the keyboard focus, if any.
+  Control* FocusedControl() const override;
   void UpdateNow() override;
   void RunModal() override;
 
@@ -276,8 +281,6 @@ class FormWindow : public FormPeer {
   void Centre();
   void RestoreFocus();
   void Focus(HWND window);
-  // The form's control that has the keyboard focus, if any.
-  Control* FocusedControl() const;
   // The content window lowest in the z order now.
   HWND LastContentWindow() const;
   DWORD Style() const;

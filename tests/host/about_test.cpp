@@ -46,6 +46,7 @@ TEST_F(AboutTest, ShowsTheProductAndClosesWithEnterOrEsc) {
       [](TAboutForm& f) { f.OKBtn.Click(); },
       [](TAboutForm& f) { f.CloseRequest(); },
   };
+  const std::size_t forms = FormCount();
   for (const auto& close : closers) {
     OpenAbout([&](TAboutForm& f) {
       EXPECT_TRUE(AboutOpen);
@@ -55,6 +56,7 @@ TEST_F(AboutTest, ShowsTheProductAndClosesWithEnterOrEsc) {
       close(f);
     });
     EXPECT_FALSE(AboutOpen);
+    EXPECT_EQ(FormCount(), forms) << "freed when closed, not only hidden";
   }
 }
 
@@ -81,9 +83,12 @@ TEST_F(AboutTest, OneBoxAtATimeAndEitherDialogOpensOverTheOther) {
     world().modalScripts.push_back([&](plat::Form& options) {
       EXPECT_TRUE(OptionsOpen);
       EXPECT_TRUE(AboutOpen);
-      // ... and the about box again only comes forward.
+      // ... and asking for the about box again keeps the options dialog,
+      // which covers it, in front.
+      world().raised.clear();
       main().N21.Click();
       EXPECT_EQ(AboutForm, &about);
+      EXPECT_EQ(world().raised, std::vector<plat::Form*>{&options});
       static_cast<TOptionsForm&>(options).BitBtn2.Click();
     });
     main().N11.Click();

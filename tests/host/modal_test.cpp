@@ -141,6 +141,111 @@ TEST_F(ModalTest, SingleInstanceDialogIsRaisedWhenOpenAndFreedWhenClosed) {
   EXPECT_EQ(Single::destroyed, 2);
 }
 
+// A window with something to focus.
+struct Editor : plat::Form {
+  Editor() : plat::Form(100, 100, "Editor", plat::FrameStyle::FixedSingleNoButtons) {}
+  plat::Button first{*this, {0, 0, 50, 25}, "First"};
+  plat::Edit text{*this, {0, 30, 50, 21}, ""};
+};
+
+using Op = plat::headless::World::FormOp;
+using Event = plat::headless::World::FormEvent;
+
+// The events recorded from `from` on.
+std::vector<Event> EventsSince(std::size_t from) {
+  const auto& all = W().formEvents;
+  return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
+}
+
+TEST_F(ModalTest, ClosingEnablesTheOthersThenHidesThenGivesTheActivationBack) {
+  auto& main = plat::App().CreateForm<Editor>();
+  main.Show();
+  main.FocusControl(main.text);
+  auto& dialog = plat::App().CreateForm<Single>();
+  std::size_t closedAt = 0;
+  W().modalScripts.push_back([&](plat::Form& form) {
+    EXPECT_EQ(W().active, &form);
+    form.FocusControl(static_cast<Single&>(form).typed);
+    closedAt = W().formEvents.size();
+    static_cast<Single&>(form).cancel.Click();
+  });
+  dialog.ShowModal();
+  // Enabled before the hide, so that Windows never finds only disabled
+  // windows; activated after it, with the focus where it was.
+  EXPECT_EQ(EventsSince(closedAt), (std::vector<Event>{{Op::Enable, &main, nullptr},
+                                                       {Op::Hide, &dialog, nullptr},
+                                                       {Op::Activate, &main, nullptr}}));
+  EXPECT_EQ(W().active, &main);
+  EXPECT_EQ(main.FocusedControl(), &main.text);
+}
+
+TEST_F(ModalTest, AFormShownWhileAModalFormIsOpenStaysBehindIt) {
+  auto& main = plat::App().CreateForm<Editor>();
+  auto& dialog = plat::App().CreateForm<Single>();
+  W().modalScripts.push_back([&](plat::Form& form) {
+    auto& single = static_cast<Single&>(form);
+    form.FocusControl(single.typed);
+    const std::size_t before = W().formEvents.size();
+    main.Show();  // the notification icon's click or the tray menu's Show
+    EXPECT_TRUE(main.Visible());
+    EXPECT_EQ(EventsSince(before), (std::vector<Event>{{Op::ShowBeneath, &main, &dialog},
+                                                       {Op::BringToFront, &dialog, nullptr}}));
+    EXPECT_EQ(W().active, &form) << "the dialog keeps the keys";
+    EXPECT_EQ(form.FocusedControl(), &single.typed);
+    single.ok.Click();
+  });
+  dialog.ShowModal();
+  EXPECT_EQ(W().active, &main) << "shown meanwhile: the window to go back to";
+}
+
+TEST_F(ModalTest, NestedModalFormsGiveTheActivationBackInBothOrders) {
+  // The outer form is raised again (ShowModalSingle, from the tray menu or a
+  // timer) while the inner one is open: the inner one stays in front.
+  for (bool singleOutside : {true, false}) {
+    plat::App().Reset();
+    W().Reset();
+    Single::open = false;
+    Single::instance = nullptr;
+    plat::App().CreateForm<Editor>().Show();
+    auto& editor = plat::App().CreateForm<Editor>();  // the other dialog
+    auto openEditor = [&] { editor.ShowModal(); };
+    auto raiseOuter = [&] {
+      if (singleOutside) {
+        ShowSingle();
+      } else {
+        editor.BringToFront();
+      }
+    };
+    W().modalScripts.push_back([&](plat::Form& outer) {
+      plat::Control* focus = singleOutside
+                                 ? static_cast<plat::Control*>(&static_cast<Single&>(outer).typed)
+                                 : &editor.text;
+      outer.FocusControl(*focus);
+      W().modalScripts.push_back([&](plat::Form& inner) {
+        EXPECT_EQ(W().active, &inner);
+        W().raised.clear();
+        raiseOuter();
+        EXPECT_EQ(W().raised, std::vector<plat::Form*>{&inner}) << singleOutside;
+        EXPECT_EQ(W().active, &inner);
+        inner.SetModalResult(plat::mrOk);
+      });
+      if (singleOutside) {
+        openEditor();
+      } else {
+        ShowSingle();
+      }
+      EXPECT_EQ(W().active, &outer) << singleOutside;
+      EXPECT_EQ(outer.FocusedControl(), focus) << singleOutside;
+      outer.SetModalResult(plat::mrCancel);
+    });
+    if (singleOutside) {
+      ShowSingle();
+    } else {
+      openEditor();
+    }
+  }
+}
+
 TEST_F(ModalTest, DialogThatOnlyHidesOnCloseIsKept) {
   auto& dialog = plat::App().CreateForm<Window>();
   Window* instance = &dialog;

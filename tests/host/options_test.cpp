@@ -314,6 +314,7 @@ TEST_F(OptionsTest, StoredValuesLoadTheirLow16BitsAndShowRedAtOnce) {
     // A bad text leaves the colour as it was.
     f.Edit2.UserEdited("3x");
     EXPECT_EQ(f.Edit2.GetFont().colour, plat::kRed);
+    f.Edit2.UserEdited("300");
     // A bad threshold stops the size's handler after its red warning.
     f.Edit8.UserEdited("");
     f.Edit5.UserEdited("200");
@@ -324,6 +325,221 @@ TEST_F(OptionsTest, StoredValuesLoadTheirLow16BitsAndShowRedAtOnce) {
   });
   EXPECT_EQ(Settings.AutoCleanDelay, 5000);
   EXPECT_EQ(StoredDword("AutoCleanDelay"), 5000u);
+}
+
+// Every box with its page, range, step and the texts the range shows as.
+struct BoxSpec {
+  plat::Edit TOptionsForm::*edit;
+  plat::UpDown TOptionsForm::*spin;
+  plat::TabSheet TOptionsForm::*page;
+  int min, max, step;
+  const char* range;  // as the refusal names it
+};
+const BoxSpec kBoxes[] = {
+    // In Tab order, which is the order OK checks them in.
+    {&TOptionsForm::Edit1, &TOptionsForm::SplashUD, &TOptionsForm::StartupTS, 100, 10000, 100,
+     "from 100 to 10,000"},
+    {&TOptionsForm::Edit2, &TOptionsForm::SUSizeUD, &TOptionsForm::StartupTS, 0, 512, 1,
+     "from 0 to 512"},
+    {&TOptionsForm::Edit3, &TOptionsForm::SUAtUD, &TOptionsForm::StartupTS, 1, 5, 1, "from 1 to 5"},
+    {&TOptionsForm::Edit4, &TOptionsForm::SUDelayUD, &TOptionsForm::StartupTS, 0, 30000, 100,
+     "from 0 to 30,000"},
+    {&TOptionsForm::Edit5, &TOptionsForm::ACSizeUD, &TOptionsForm::OptionsTS, 1, 512, 1,
+     "from 1 to 512"},
+    {&TOptionsForm::Edit6, &TOptionsForm::ACAtUD, &TOptionsForm::OptionsTS, 1, 5, 1, "from 1 to 5"},
+    {&TOptionsForm::Edit7, &TOptionsForm::ACDelayUD, &TOptionsForm::OptionsTS, 2000, 30000, 1000,
+     "from 2,000 to 30,000"},
+    {&TOptionsForm::Edit8, &TOptionsForm::ACMinUD, &TOptionsForm::OptionsTS, 1, 512, 1,
+     "from 1 to 512"},
+    {&TOptionsForm::Edit9, &TOptionsForm::DisplayUD, &TOptionsForm::TabSheet1, 100, 10000, 100,
+     "from 100 to 10,000"},
+};
+
+std::string Refusal(const BoxSpec& box) {
+  return std::string("Enter a whole number ") + box.range + ".";
+}
+
+TEST_F(OptionsTest, EveryBoxHasItsRangeAndStep) {
+  Boot();
+  for (const BoxSpec& box : kBoxes) {
+    Open([&](TOptionsForm& f) {
+      plat::UpDown& spin = f.*box.spin;
+      plat::Edit& edit = f.*box.edit;
+      const std::string name = Refusal(box);
+      // The arrows stop at both ends and step by the box's step.
+      spin.SetPosition(box.max);
+      spin.Step(1);
+      EXPECT_EQ(spin.Position(), box.max) << name;
+      spin.Step(-1);
+      EXPECT_EQ(spin.Position(), box.max - box.step) << name;
+      spin.SetPosition(box.min);
+      spin.Step(-1);
+      EXPECT_EQ(spin.Position(), box.min) << name;
+      // One below the range is refused by OK, naming the range.
+      world().boxes.clear();
+      edit.UserEdited(plat::IntToStr(box.min - 1));
+      f.BitBtn1.Click();
+      EXPECT_EQ(ErrorTexts(), std::vector<std::string>{Refusal(box)});
+      EXPECT_TRUE(OptionsOpen) << name;
+      EXPECT_EQ(f.GetModalResult(), plat::mrNone) << name;
+      EXPECT_EQ(f.PageControl1.ActivePage(), &(f.*box.page)) << name;
+      EXPECT_EQ(f.FocusedControl(), &edit) << name;
+      // Both ends are taken (the coupled pair put back in order first).
+      f.Edit8.UserEdited("1");
+      f.Edit5.UserEdited("8");
+      edit.UserEdited(plat::IntToStr(box.max));
+      edit.UserEdited(plat::IntToStr(box.min));
+      world().boxes.clear();
+      f.BitBtn1.Click();
+      EXPECT_TRUE(world().boxes.empty()) << name;
+      EXPECT_FALSE(OptionsOpen) << name;
+    });
+  }
+  EXPECT_EQ(Settings.AutoCleanDelay, 2000);
+  EXPECT_EQ(Settings.DisplayDelay, 100);
+}
+
+TEST_F(OptionsTest, OkRefusesTextItsSpinControlCannotTakeAndStoresNothing) {
+  Boot();
+  const KeyContents stored = Contents(SettingsKeyPath);
+  const TSettings before = Settings;
+  struct Case {
+    plat::Edit TOptionsForm::*edit;
+    const char* text;
+    const char* refusal;
+  } cases[] = {
+      {&TOptionsForm::Edit7, "99999", "Enter a whole number from 2,000 to 30,000."},
+      {&TOptionsForm::Edit7, "1000", "Enter a whole number from 2,000 to 30,000."},
+      {&TOptionsForm::Edit2, "513", "Enter a whole number from 0 to 512."},
+      {&TOptionsForm::Edit1, "50", "Enter a whole number from 100 to 10,000."},
+      {&TOptionsForm::Edit9, "700 ", "Enter a whole number from 100 to 10,000."},
+      {&TOptionsForm::Edit2, "$10", "Enter a whole number from 0 to 512."},
+      {&TOptionsForm::Edit3, "1e3", "Enter a whole number from 1 to 5."},
+      {&TOptionsForm::Edit4, "-5", "Enter a whole number from 0 to 30,000."},
+      {&TOptionsForm::Edit6, "", "Enter a whole number from 1 to 5."},
+  };
+  for (const Case& c : cases) {
+    Open([&](TOptionsForm& f) {
+      world().boxes.clear();
+      (f.*c.edit).UserEdited(c.text);
+      // A good value elsewhere is not stored either.
+      (c.edit == &TOptionsForm::Edit9 ? f.Edit1 : f.Edit9).UserEdited("900");
+      f.BitBtn1.Click();
+      ASSERT_FALSE(world().boxes.empty()) << c.text;
+      const plat::headless::BoxRecord& box = world().boxes.back();
+      EXPECT_EQ(box.kind, BoxKind::Error) << c.text;
+      EXPECT_EQ(box.title, plat::App().Title()) << c.text;
+      EXPECT_EQ(box.text, c.refusal) << c.text;
+      EXPECT_EQ(f.FocusedControl(), &(f.*c.edit)) << c.text;
+      EXPECT_TRUE(OptionsOpen);
+      f.BitBtn2.Click();
+    });
+    EXPECT_EQ(Contents(SettingsKeyPath), stored) << c.text;
+    EXPECT_EQ(Settings.DisplayDelay, before.DisplayDelay) << c.text;
+    EXPECT_EQ(Settings.SplashDelay, before.SplashDelay) << c.text;
+    EXPECT_EQ(main().DisplayTimer.Interval(), 2000u) << c.text;
+  }
+  // The first refused box in Tab order is the one named, on its own page;
+  // then a corrected value is taken.
+  Open([&](TOptionsForm& f) {
+    f.Edit9.UserEdited("5");
+    f.Edit7.UserEdited("1,000");
+    f.PageControl1.SetActivePage(f.StartupTS);
+    world().boxes.clear();
+    f.BitBtn1.Click();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Enter a whole number from 2,000 to 30,000."});
+    EXPECT_EQ(f.PageControl1.ActivePage(), &f.OptionsTS);
+    EXPECT_EQ(f.FocusedControl(), &f.Edit7);
+    f.Edit7.UserEdited("12,000");
+    f.BitBtn1.Click();
+    EXPECT_EQ(f.PageControl1.ActivePage(), &f.TabSheet1);
+    EXPECT_EQ(f.FocusedControl(), &f.Edit9);
+    f.Edit9.UserEdited(" 1,500");  // leading blanks and separators are fine
+    f.BitBtn1.Click();
+  });
+  EXPECT_FALSE(OptionsOpen);
+  EXPECT_EQ(StoredDword("AutoCleanDelay"), 12000u);
+  EXPECT_EQ(StoredDword("DisplayDelay"), 1500u);
+}
+
+TEST_F(OptionsTest, TheStoredThresholdIsNeverAboveTheSize) {
+  world().SetDword(SettingsKeyPath, "AutoCleanSize", 20);
+  world().SetDword(SettingsKeyPath, "AutoCleanMax", 4);
+  Boot();
+  // 400 into the threshold (the size follows), then 4000 into the size.
+  Open([&](TOptionsForm& f) {
+    f.Edit8.UserEdited("400");
+    EXPECT_EQ(f.Edit5.Text(), "400");
+    f.Edit5.UserEdited("4000");
+    EXPECT_EQ(f.Edit8.Text(), "400");
+    f.BitBtn1.Click();
+    EXPECT_EQ(BoxTexts().back(), "Enter a whole number from 1 to 512.");
+    EXPECT_EQ(f.FocusedControl(), &f.Edit5);
+    f.Edit5.UserEdited("500");
+    f.BitBtn1.Click();
+  });
+  EXPECT_EQ(StoredDword("AutoCleanSize"), 500u);
+  EXPECT_EQ(StoredDword("AutoCleanMax"), 400u);
+
+  // A threshold that the spin control reads with a separator ("1,0" is 10)
+  // is read so by the coupling too: the size follows it.
+  Open([&](TOptionsForm& f) {
+    f.Edit5.UserEdited("8");
+    f.Edit8.UserEdited("1,0");
+    EXPECT_EQ(f.Edit5.Text(), "1,0");
+    f.BitBtn1.Click();
+  });
+  EXPECT_EQ(StoredDword("AutoCleanSize"), 10u);
+  EXPECT_EQ(StoredDword("AutoCleanMax"), 10u);
+
+  // A bad size, then a threshold above the old size: OK refuses the size;
+  // the corrected size then pulls the threshold along.
+  Open([&](TOptionsForm& f) {
+    f.Edit5.UserEdited("x");
+    f.Edit8.UserEdited("300");
+    EXPECT_EQ(f.Edit5.Text(), "x");
+    f.BitBtn1.Click();
+    EXPECT_EQ(f.FocusedControl(), &f.Edit5);
+    f.Edit5.UserEdited("200");
+    EXPECT_EQ(f.Edit8.Text(), "200");
+    f.BitBtn1.Click();
+  });
+  EXPECT_EQ(StoredDword("AutoCleanSize"), 200u);
+  EXPECT_EQ(StoredDword("AutoCleanMax"), 200u);
+}
+
+TEST_F(OptionsTest, AStoredThresholdAboveTheSizeFillsBothWithTheThreshold) {
+  // The size is filled first, then the threshold, whose change pulls the
+  // size up to it.
+  world().SetDword(SettingsKeyPath, "AutoCleanSize", 4);
+  world().SetDword(SettingsKeyPath, "AutoCleanMax", 9);
+  Boot();
+  Open([&](TOptionsForm& f) {
+    EXPECT_EQ(f.Edit5.Text(), "9");
+    EXPECT_EQ(f.Edit8.Text(), "9");
+    f.BitBtn1.Click();
+  });
+  EXPECT_EQ(StoredDword("AutoCleanSize"), 9u);
+  EXPECT_EQ(StoredDword("AutoCleanMax"), 9u);
+}
+
+TEST_F(OptionsTest, StoredValuesLoadAsSigned16BitPositions) {
+  // 40000 has the top bit of its low 16 set: as a signed position it lies
+  // below every range, so each box shows its lowest value.
+  for (const char* name : {"SplashDelay", "SUCleanDelay", "AutoCleanDelay", "DisplayDelay",
+                           "SUCleanSize", "SUCleanRetries"}) {
+    world().SetDword(SettingsKeyPath, name, 40000);
+  }
+  Boot();
+  Open([&](TOptionsForm& f) {
+    EXPECT_EQ(f.Edit1.Text(), "100");
+    EXPECT_EQ(f.Edit2.Text(), "0");
+    EXPECT_EQ(f.Edit3.Text(), "1");
+    EXPECT_EQ(f.Edit4.Text(), "0");
+    EXPECT_EQ(f.Edit7.Text(), "2,000");
+    EXPECT_EQ(f.Edit9.Text(), "100");
+    f.BitBtn2.Click();
+  });
 }
 
 TEST_F(OptionsTest, ExitWhileTheDialogIsOpenLeavesNothingToRaiseDuringTheShutdown) {

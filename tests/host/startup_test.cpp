@@ -163,16 +163,34 @@ TEST_F(StartupTest, CloseRequestToTheMainWindowOnlyHidesIt) {
   EXPECT_FALSE(plat::App().Terminated());
 }
 
-TEST_F(StartupTest, ZeroDisplayAndSplashDelaysLeaveTheirTimersSilent) {
+TEST_F(StartupTest, AZeroDisplayDelayLeavesItsTimerSilent) {
   StoreDefaults();
   world().SetDword(SettingsKeyPath, "SUCleanSize", 0);  // the start-up clean shows nothing
   world().SetDword(SettingsKeyPath, "AutoCleaning", 0);
   world().SetDword(SettingsKeyPath, "DisplayDelay", 0);
-  world().SetDword(SettingsKeyPath, "SplashDelay", 0);
   Boot();
   world().Advance(60000);
   EXPECT_EQ(main().Caption(), "KOLB Main") << "no refresh";
-  EXPECT_TRUE(SplashForm->Visible());
+}
+
+TEST_F(StartupTest, ASplashTimeOfZeroOrBelowShowsNoSplash) {
+  // The splash stays on top of everything until its timer hides it: with no
+  // timer to do that, it must not show at all.
+  for (std::uint32_t stored : {0u, 0xFFFFFFFFu}) {
+    if (booted_) {
+      TearDown();
+      SetUp();
+    }
+    StoreDefaults();
+    world().SetDword(SettingsKeyPath, "SplashDelay", stored);
+    Boot();
+    EXPECT_FALSE(SplashForm->Visible()) << stored;
+    EXPECT_EQ(SplashForm->SplashScreenImage, nullptr) << stored;
+    EXPECT_FALSE(main().Visible());
+    EXPECT_EQ(plat::App().Title(), "Quorvane");
+    world().Advance(3000);
+    EXPECT_NE(main().Caption(), "KOLB Main") << "the program runs on as usual";
+  }
 }
 
 TEST_F(StartupTest, AStartupDelayOfZeroCleansAsSoonAsTheLoopRuns) {
