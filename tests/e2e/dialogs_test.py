@@ -1,18 +1,23 @@
 """The options dialog and the about box in the real program: opened from the
 tray menu by their access keys, one of each at a time, a value changed on
 every page and saved, Cancel and Esc changing nothing, the about box's keys
-and its link, and the splash screen."""
+and its link, the keyboard staying with the open dialog, values the dialog
+refuses, and the splash screen."""
 
 import os
+import re
 import stat
 import time
 
 from program_case import (AUTORUN_VALUE, DEFAULT_SETTINGS, RUN_KEY, SETTINGS_KEY, Config,
                           ProgramCase, also_win32)
-from wine_session import WM_RBUTTONUP, poll
+from wine_session import WM_LBUTTONUP, WM_RBUTTONUP, poll
 
 FORM_CLASS = "QuorvaneForm"
 MENU_CLASS = "#32768"
+# The application title a box of the program carries: the product name, or
+# the status line that has replaced it.
+APP_TITLE = re.compile(r"(\[\d+ kb free\] -- )?Quorvane$")
 
 
 class DialogsTest(ProgramCase):
@@ -82,6 +87,50 @@ class DialogsTest(ProgramCase):
         else:
             s.driver("key", dialog.hwnd, how)
         self.assertTrue(s.absent(hwnd=dialog.hwnd, timeout_ms=5000), f"{how} left it open")
+
+    def active(self, hwnd):
+        """The program thread's active window, the window with the keyboard
+        focus (both as numbers) and the focused edit box's selection."""
+        _, lines = self.session().driver("active", hwnd)
+        info = dict(line.split("=", 1) for line in lines)
+        start, end = map(int, info["selection"].split(","))
+        return int(info["active"], 16), int(info["focus"], 16), (start, end)
+
+    def wait_active(self, window, focus=None):
+        """Waits until `window` is the active window and, given a handle in
+        `focus`, that window has the focus: Wine passes the activation on a
+        moment after a window hides, not at once as Windows does. Returns the
+        focused window."""
+        want = int(window.hwnd, 16)
+        seen = []
+
+        def probe():
+            seen[:] = [self.active(window.hwnd)]
+            active, focused, _ = seen[0]
+            return active == want and (focus is None or focused == int(focus, 16))
+        self.assertTrue(poll(probe, 8 * self.session().slowness),
+                        f"wanted {window} active with focus {focus}; (active, focus, selection) "
+                        f"{[(hex(a), hex(f), sel) for a, f, sel in seen]}")
+        return hex(seen[0][1])
+
+    def page_edits(self, dialog, letter, count):
+        """Turns to a page by its access key; its edit boxes in Tab order."""
+        self.session().driver("altchar", dialog.hwnd, letter)
+        edits = []
+
+        def shown():
+            edits[:] = self.visible_edits(dialog)
+            return len(edits) == count
+        self.assertTrue(poll(shown, 5), f"page {letter}: {edits}")
+        return edits
+
+    def refusal(self, dialog):
+        """Presses OK and answers the error box it brings; returns its text."""
+        s = self.session()
+        s.driver("click", self.control(dialog, "OK").hwnd)
+        box, text = self.box(None, icon="error")
+        self.assertRegex(s.info(box.hwnd)["caption"], APP_TITLE)
+        return box, text
 
     # --- tests -----------------------------------------------------------------
 
@@ -191,3 +240,108 @@ class DialogsTest(ProgramCase):
         self.assertEqual(s.info(options.hwnd)["visible"], "1")
         self.close_with(options, "escape")
         self.assertTrue(self.program.running())
+
+    def test_9a_the_dialog_keeps_the_keys_when_the_main_window_is_shown(self):
+        s = self.session()
+        main = self.main_window()
+        self.assertEqual(s.info(main.hwnd)["visible"], "0")
+        dialog = self.open_from_tray("O", "Options")
+        self.page_edits(dialog, "B", 4)  # the focus goes to the page tabs
+        focus = self.wait_active(dialog)
+        # A click on the icon, then the tray menu's Hide and Show.
+        s.driver("tray", main.hwnd, WM_LBUTTONUP)
+        self.wait_visible(main.hwnd)
+        self.wait_active(dialog, focus)
+        self.screenshot("options-over-main-window.png")
+        self.choose_from_tray_menu("H")
+        self.wait_visible(main.hwnd, visible=False)
+        self.choose_from_tray_menu("S")
+        self.wait_visible(main.hwnd)
+        self.wait_active(dialog, focus)
+        # The keys reach the dialog: Esc closes it, and the main window,
+        # shown meanwhile, takes the keys.
+        s.driver("key", dialog.hwnd, "escape")
+        self.assertTrue(s.absent(hwnd=dialog.hwnd, timeout_ms=5000))
+        self.wait_active(main)
+        self.choose_from_tray_menu("H")
+        self.wait_visible(main.hwnd, visible=False)
+
+    def test_9b_the_outer_dialog_gets_the_keys_back_in_either_nesting(self):
+        s = self.session()
+        for outer_key, outer_title, inner_key, inner_title in (
+                ("O", "Options", "b", "About..."), ("b", "About...", "O", "Options")):
+            outer = self.open_from_tray(outer_key, outer_title)
+            if outer_title == "Options":
+                self.page_edits(outer, "D", 1)
+            focus = self.wait_active(outer)
+            inner = self.open_from_tray(inner_key, inner_title)
+            self.wait_active(inner)
+            # Asking for the covered one again leaves the inner one in front.
+            self.choose_from_tray_menu(outer_key)
+            s.driver("ping", inner.hwnd)
+            self.wait_active(inner)
+            s.driver("key", inner.hwnd, "escape")
+            self.assertTrue(s.absent(hwnd=inner.hwnd, timeout_ms=5000), inner_title)
+            self.wait_active(outer, focus)
+            s.driver("key", outer.hwnd, "escape")
+            self.assertTrue(s.absent(hwnd=outer.hwnd, timeout_ms=5000), outer_title)
+
+    @also_win32
+    def test_9c_a_value_out_of_range_is_refused_naming_its_range(self):
+        s = self.session()
+        before = self.settings()
+        dialog = self.open_from_tray("O", "Options")
+        check_every = self.page_edits(dialog, "B", 4)[2]
+        s.driver("settext", check_every.hwnd, "99999")
+        self.page_edits(dialog, "S", 4)
+        box, text = self.refusal(dialog)
+        self.assertEqual(text, "Enter a whole number from 2,000 to 30,000.")
+        self.screenshot("options-refused-value.png")
+        self.screenshot("refused-value-box.png", box.hwnd)
+        self.answer(box, 1)
+        # Still open, on the page of that box, which has the focus with its
+        # text selected; nothing stored.
+        self.assertEqual(s.info(dialog.hwnd)["visible"], "1")
+        self.assertIn("99999", [e.text for e in self.visible_edits(dialog)])
+        self.wait_active(dialog, check_every.hwnd)
+        self.assertEqual(self.active(dialog.hwnd)[2], (0, 5))
+        self.assertEqual(self.settings(), before)
+        # A corrected value is taken.
+        s.driver("settext", check_every.hwnd, "12,000")
+        self.close_with(dialog, "ok")
+        self.assertEqual(self.settings(), dict(before, AutoCleanDelay=12000))
+
+    def test_9d_the_stored_threshold_is_never_above_the_size(self):
+        s = self.session()
+        dialog = self.open_from_tray("O", "Options")
+        size, _, _, threshold = self.page_edits(dialog, "B", 4)
+        s.driver("settext", threshold.hwnd, "400")
+        self.assertTrue(poll(lambda: self.visible_edits(dialog)[0].text == "400", 5),
+                        "the size follows the threshold")
+        s.driver("settext", size.hwnd, "4000")
+        box, text = self.refusal(dialog)
+        self.assertEqual(text, "Enter a whole number from 1 to 512.")
+        self.answer(box, 1)
+        self.wait_active(dialog, size.hwnd)
+        s.driver("settext", size.hwnd, "500")
+        self.close_with(dialog, "ok")
+        saved = self.settings()
+        self.assertEqual((saved["AutoCleanSize"], saved["AutoCleanMax"]), (500, 400))
+
+
+class NoSplashTest(ProgramCase):
+    """A stored splash time of 0 (only an edited registry has one)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.seed_settings(SplashDelay=0)
+        cls.start_program()
+
+    @also_win32
+    def test_a_splash_time_of_0_shows_no_splash(self):
+        s = self.session()
+        main = self.main_window()
+        self.wait_free_caption(main.hwnd)  # the message loop has run a while
+        self.assertEqual(s.windows(pid=self.pid, title="Splash", exact=True, visible=True), [])
+        self.assertEqual(s.windows(pid=self.pid, visible=True), [])
+        self.assertEqual(self.log_off(), 0)

@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
-from dialogs_test import DialogsTest  # noqa: E402
+from dialogs_test import DialogsTest, NoSplashTest  # noqa: E402
 from first_run_test import FirstRunTest  # noqa: E402
 from free_now_test import FreeNowTest  # noqa: E402
 from program_case import Config, runs_on  # noqa: E402
@@ -38,7 +38,7 @@ from toolkit_test import ToolkitTest  # noqa: E402
 from wine_session import Session  # noqa: E402
 
 ORDER = [FirstRunTest, SecondRunTest, FreeNowTest, SummaryLayoutTest, SummaryLayoutBitmapFaceTest,
-         StatusLineTest, DialogsTest, ToolkitTest]
+         StatusLineTest, DialogsTest, NoSplashTest, ToolkitTest]
 
 
 def parse_args():

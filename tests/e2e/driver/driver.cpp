@@ -248,6 +248,24 @@ int Focus(const Options& o) {
   return 0;
 }
 
+// active: the active window and the window with the keyboard focus in the
+// thread of the given window, and the focused edit box's selection (from
+// EM_GETSEL's result, which needs no pointer into this process).
+int Active(const Options& o) {
+  if (o.args.size() != 1) Usage("active HWND");
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Handle(o.args[0]), nullptr), &info)) return 1;
+  DWORD_PTR selection = 0;
+  if (info.hwndFocus && ClassOf(info.hwndFocus) == "Edit") {
+    SendMessageTimeoutA(info.hwndFocus, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
+  }
+  std::printf("active=%s\nfocus=%s\nselection=%u,%u\n", Hex(info.hwndActive).c_str(),
+              Hex(info.hwndFocus).c_str(), static_cast<unsigned>(LOWORD(selection)),
+              static_cast<unsigned>(HIWORD(selection)));
+  return 0;
+}
+
 // children: every descendant window with its class, control ID, visibility and text.
 int Children(const Options& o) {
   if (o.args.size() != 1) Usage("children HWND");
@@ -676,7 +694,7 @@ int main(int argc, char** argv) {
         "P] "
         "[--timeout MS] | info HWND | children HWND | tray HWND MOUSEMSG | trayicons [--expect "
         "N --timeout MS] | boxtext HWND | boxicon HWND | press HWND ID | key HWND KEY | char HWND "
-        "C | settext HWND TEXT | contextmenu HWND | "
+        "C | settext HWND TEXT | contextmenu HWND | focus HWND | active HWND | "
         "endsession --pid P | mem | pid EXENAME [--timeout MS]");
   }
   const std::string command = argv[1];
@@ -714,6 +732,8 @@ int main(int argc, char** argv) {
     rc = Key(o, WM_SYSCHAR);
   } else if (command == "focus") {
     rc = Focus(o);
+  } else if (command == "active") {
+    rc = Active(o);
   } else if (command == "endsession") {
     rc = EndSession(o);
   } else if (command == "settext") {
