@@ -7,6 +7,11 @@ enable_language(RC)
 #                           Exceptions still carry the type information they need.
 #   -fno-threadsafe-statics the program has one thread, so local statics need no
 #                           lock around their first initialisation.
+#   no -fdata-sections      with it, GCC for Windows puts zero-initialised
+#                           variables into .data$ sections that take room in the
+#                           file (1.5 KB here); without it they go to .bss. The
+#                           unity build with -fwhole-program leaves out unused
+#                           data anyway, which the option was there for.
 #   implicit_templates.h    the program's own copies of the standard templates
 #                           it uses instead of the runtime library's complete ones.
 #   -mno-stack-arg-probe    Windows commits a thread's stack a page at a time as
@@ -18,7 +23,7 @@ enable_language(RC)
 #                           probes the compiler may also push a call's arguments
 #                           instead of storing them (-mno-accumulate-outgoing-args),
 #                           which is about 4 KB smaller.
-set(QV_WIN_FLAGS -Os -ffunction-sections -fdata-sections -Wall -Wextra -fno-rtti
+set(QV_WIN_FLAGS -Os -ffunction-sections -Wall -Wextra -fno-rtti
   -fno-threadsafe-statics -mno-stack-arg-probe -Werror=frame-larger-than=4000
   -mno-accumulate-outgoing-args
   "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/implicit_templates.h>")

@@ -133,6 +133,8 @@ class ToolkitError : public std::exception {
 // decimal digits, or a hexadecimal number after $, x or 0x. Anything else, an
 // empty text or a value beyond 32 bits raises "'text' is not a valid integer value".
 int StrToInt(const std::string& text);
+// Raises that error for `text`.
+[[noreturn]] void ThrowNotAnInteger(const std::string& text);
 
 // Decimal text of a whole number, with a minus sign when it is negative.
 std::string IntToStr(std::int64_t value);

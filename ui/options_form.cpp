@@ -79,9 +79,12 @@ bool TOptionsForm::TypedValuesTaken() {
   for (plat::UpDown* spin : spins) {
     plat::Edit& edit = spin->Buddy();
     if (spin->CanTake(edit.Text())) continue;
-    plat::ShowErrorBox(plat::App().Title(), "Enter a whole number from " +
-                                                spin->TextFor(spin->Min()) + " to " +
-                                                spin->TextFor(spin->Max()) + ".");
+    std::string text = "Enter a whole number from ";
+    text += spin->TextFor(spin->Min());
+    text += " to ";
+    text += spin->TextFor(spin->Max());
+    text += '.';
+    plat::ShowErrorBox(plat::App().Title(), text);
     // The box's nested loop may have ended the program and this dialog.
     if (!plat::App().Terminated()) FocusControl(edit);
     return false;

@@ -247,8 +247,7 @@ bool ParseSpinText(const std::string& text, long long* value) {
 
 int SpinTextToInt(const std::string& text) {
   long long value = 0;
-  if (!ParseSpinText(text, &value))
-    throw ToolkitError("'" + text + "' is not a valid integer value");
+  if (!ParseSpinText(text, &value)) ThrowNotAnInteger(text);
   return static_cast<int>(value);
 }
 

@@ -142,7 +142,8 @@ int Form::ShowModal() {
   // top of another modal one finds that one enabled and disables it too; the
   // forms that were disabled already stay so when this one closes.
   std::vector<Form*> disabled;
-  for (Form* other : App().Forms()) {
+  for (const auto& form : App().forms_) {
+    Form* other = form.get();
     if (other != this && other->Enabled()) {
       other->SetEnabled(false);
       disabled.push_back(other);
@@ -151,8 +152,9 @@ int Form::ShowModal() {
   Show();
   if (Peer()) Peer()->RunModal();
   inModal_ = false;
+  // Modal forms close in the reverse order of their opening.
   std::vector<Form*>& modal = App().modal_;
-  modal.erase(std::remove(modal.begin(), modal.end(), this), modal.end());
+  if (!modal.empty() && modal.back() == this) modal.pop_back();
   // Enabled again before this one hides, so that Windows never finds only
   // disabled windows to pass the activation to.
   for (Form* other : disabled) {
@@ -166,9 +168,9 @@ int Form::ShowModal() {
     // form the user can see and use, as Windows itself would pick it.
     cameFrom = nullptr;
     cameFromFocus = nullptr;
-    const std::vector<Form*> forms = App().Forms();
+    const auto& forms = App().forms_;
     for (auto it = forms.rbegin(); it != forms.rend() && !cameFrom; ++it) {
-      if ((*it)->Visible() && (*it)->Enabled()) cameFrom = *it;
+      if ((*it)->Visible() && (*it)->Enabled()) cameFrom = it->get();
     }
   }
   if (cameFrom && cameFrom->Peer()) cameFrom->Peer()->Activate(cameFromFocus);

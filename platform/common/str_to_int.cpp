@@ -87,9 +87,16 @@ std::string IntToStr(std::int64_t value) {
   return text;
 }
 
+void ThrowNotAnInteger(const std::string& text) {
+  std::string message = "'";
+  message += text;
+  message += "' is not a valid integer value";
+  throw ToolkitError(std::move(message));
+}
+
 int StrToInt(const std::string& text) {
   int value = 0;
-  if (!Convert(text, &value)) throw ToolkitError("'" + text + "' is not a valid integer value");
+  if (!Convert(text, &value)) ThrowNotAnInteger(text);
   return value;
 }
 
