@@ -70,9 +70,10 @@ class Form : public Control {
   // application's other forms are disabled while it is open (and those that
   // were enabled are enabled again afterwards); timers and the notification
   // icon go on working. When it closes, the form that was active when it
-  // opened is active again, with the focus on the control that had it. A close request (from the
-  // system: Alt+F4) closes it with mrCancel. When FormClose answers CloseAction::Free, the caller
-  // releases it after this returns (see ShowModalSingle).
+  // opened is active again, with the focus on the control that had it. A
+  // close request (from the system: Alt+F4) closes it with mrCancel. When
+  // FormClose answers CloseAction::Free, the caller releases it after this
+  // returns (see ShowModalSingle).
   int ShowModal();
   bool InModal() const { return inModal_; }
   void SetModalResult(int result);
