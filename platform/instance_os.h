@@ -12,9 +12,11 @@ namespace plat::os {
 // The running copy's window, as the system names it; 0 for none.
 using CopyWindow = std::uintptr_t;
 
-// Creates the session's named object, or opens it when another copy made it,
-// and holds it until the process ends. True when another copy had made it.
-bool OtherCopyHoldsClaim();
+// Takes the session's named object for this process, which holds it until it
+// ends; the object is made on the first call, or opened when another copy
+// made it. False while another copy that still runs holds it; a later call
+// may succeed once that copy has ended.
+bool ClaimSession();
 
 // The running copy's utility window; 0 while there is none (yet).
 CopyWindow FindRunningCopy();

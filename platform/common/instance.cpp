@@ -27,9 +27,11 @@ CopyCommand CommandOf(std::uintptr_t number) {
 }
 
 bool ClaimOnlyCopy() {
-  if (!os::OtherCopyHoldsClaim()) return true;
   const std::uint32_t start = os::Milliseconds();
   for (;;) {
+    // Taken at once when no other copy runs; while waiting, when the copy
+    // that held it has ended (its window goes a moment before it lets go).
+    if (os::ClaimSession()) return true;
     if (const os::CopyWindow running = os::FindRunningCopy()) {
       // Whether or not it answers, this process ends: two copies would
       // overwrite each other's settings.

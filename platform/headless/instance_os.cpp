@@ -15,6 +15,10 @@ CopyWorld& Copies() {
 namespace {
 // The other copy's window as this backend names it.
 constexpr os::CopyWindow kOtherCopyWindow = 0xC0DE;
+
+bool OtherCopyRunsNow() {
+  return Copies().otherCopyRuns && W().now < Copies().otherCopyEndsAt;
+}
 }  // namespace
 
 }  // namespace headless
@@ -23,15 +27,15 @@ namespace os {
 
 using headless::Copies;
 
-bool OtherCopyHoldsClaim() {
-  if (Copies().otherCopyRuns) return true;
+bool ClaimSession() {
+  if (headless::OtherCopyRunsNow()) return false;
   Copies().claimed = true;
-  return false;
+  return true;
 }
 
 CopyWindow FindRunningCopy() {
   ++Copies().windowSearches;
-  const bool there = Copies().otherCopyRuns && headless::W().now >= Copies().otherWindowFrom;
+  const bool there = headless::OtherCopyRunsNow() && headless::W().now >= Copies().otherWindowFrom;
   return there ? headless::kOtherCopyWindow : 0;
 }
 

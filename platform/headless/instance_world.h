@@ -1,7 +1,7 @@
 // The headless backend's other copy of the program, for tests of the start
 // that finds one running: whether it holds the claim, from when on its window
-// can be found (on the virtual clock of plat::headless::W()), whether it
-// answers, and what it was sent.
+// can be found and when it has ended (on the virtual clock of
+// plat::headless::W()), whether it answers, and what it was sent.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,10 @@ struct CopyWorld {
 
   // Another copy holds the claim; this process then finds it taken.
   bool otherCopyRuns = false;
-  // The virtual time from which the other copy's window exists.
+  // The virtual time from which the other copy's window exists, and the one
+  // at which that copy has ended (its window gone, the claim let go).
   std::uint64_t otherWindowFrom = 0;
+  std::uint64_t otherCopyEndsAt = kNever;
   // Whether the other copy takes the requests it is sent (a hung one does not).
   bool otherAnswers = true;
 

@@ -64,15 +64,21 @@ LRESULT AnswerCommandMessage(WPARAM number) {
 
 namespace os {
 
-bool OtherCopyHoldsClaim() {
-  // Never closed: the system lets go of it when the process ends.
-  HANDLE mutex = CreateMutexA(
-      nullptr, FALSE, win32::HasSessionNamespace() ? win32::kSessionMutexName : win32::kMutexName);
-  const DWORD error = GetLastError();
-  if (mutex) return error == ERROR_ALREADY_EXISTS;
-  // Made by a copy that runs under another account in this session, which
-  // does not let this one open it. Any other failure: better to run.
-  return error == ERROR_ACCESS_DENIED;
+bool ClaimSession() {
+  // Never closed, and owned from the first successful wait on: the system
+  // lets go of it when the process ends.
+  static HANDLE mutex = nullptr;
+  if (!mutex) {
+    mutex =
+        CreateMutexA(nullptr, FALSE,
+                     win32::HasSessionNamespace() ? win32::kSessionMutexName : win32::kMutexName);
+    // Refused: made by a copy that runs under another account in this
+    // session. Any other failure: better to run than not at all.
+    if (!mutex) return GetLastError() != ERROR_ACCESS_DENIED;
+  }
+  // Abandoned: the copy that owned it has ended without letting go.
+  const DWORD waited = WaitForSingleObject(mutex, 0);
+  return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 
 CopyWindow FindRunningCopy() {

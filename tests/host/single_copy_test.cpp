@@ -96,6 +96,20 @@ TEST_F(SingleCopyTest, ASecondStartAsksTheRunningCopyToShowItselfAndEnds) {
   }
 }
 
+TEST_F(SingleCopyTest, AStartWhileTheRunningCopyEndsRunsOnceThatCopyHasLetGo) {
+  StoreDefaults();
+  copies().otherCopyRuns = true;
+  copies().otherWindowFrom = CopyWorld::kNever;  // its window is gone already
+  copies().otherCopyEndsAt = 700;
+  Boot();
+  EXPECT_TRUE(copies().claimed);
+  EXPECT_TRUE(copies().sent.empty());
+  EXPECT_GE(world().now, 700u);
+  EXPECT_LE(world().now, 800u);
+  ASSERT_NE(LBMainForm, nullptr);
+  EXPECT_TRUE(world().boxes.empty());
+}
+
 TEST_F(SingleCopyTest, RequestNumbers) {
   // Installers send these numbers: they do not change.
   const struct {
@@ -143,7 +157,8 @@ TEST_F(SingleCopyTest, AShowRequestBeforeOrAfterTheMainWindowExistsDoesNothing) 
 
   Shutdown();
   ASSERT_EQ(LBMainForm, nullptr);
-  Request(CopyCommand::Show);  // the destroyed window's handler must be gone
+  EXPECT_FALSE(plat::App().OnShowRequest) << "bound to the destroyed window";
+  Request(CopyCommand::Show);
   EXPECT_EQ(FormCount(), 0u);
 }
 
