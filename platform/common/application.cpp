@@ -97,6 +97,7 @@ void AppObject::Reset() {
   forms_.clear();
   modal_.clear();
   ShowMainForm = true;
+  OnShowRequest = nullptr;
   terminated_ = false;
   running_ = false;
   title_.clear();

@@ -260,9 +260,10 @@ int Active(const Options& o) {
   if (info.hwndFocus && ClassOf(info.hwndFocus) == "Edit") {
     SendMessageTimeoutA(info.hwndFocus, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
   }
-  std::printf("active=%s\nfocus=%s\nselection=%u,%u\n", Hex(info.hwndActive).c_str(),
-              Hex(info.hwndFocus).c_str(), static_cast<unsigned>(LOWORD(selection)),
-              static_cast<unsigned>(HIWORD(selection)));
+  std::printf("active=%s\nfocus=%s\nselection=%u,%u\nforeground=%s\n",
+              Hex(info.hwndActive).c_str(), Hex(info.hwndFocus).c_str(),
+              static_cast<unsigned>(LOWORD(selection)), static_cast<unsigned>(HIWORD(selection)),
+              Hex(GetForegroundWindow()).c_str());
   return 0;
 }
 
@@ -384,6 +385,23 @@ int EndSession(const Options& o) {
                                        kSendTimeoutMs, &ignored);
     std::printf("end\t%s\t%s\n", Hex(hwnd).c_str(), sent ? "done" : "no-answer");
   }
+  return 0;
+}
+
+// command: sends the program's registered request message ("Quorvane.Command")
+// with the request number in wParam to a window and prints its answer (1: a
+// request it took, 0: none of its requests); exits 1 when the window did not
+// answer within the time-out (5 s by default).
+int Command(const Options& o) {
+  if (o.args.size() != 2) Usage("command HWND NUMBER");
+  const UINT message = RegisterWindowMessageA("Quorvane.Command");
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutA(Handle(o.args[0]), message, static_cast<WPARAM>(Number(o.args[1])), 0,
+                           SMTO_ABORTIFHUNG, o.timeoutMs ? o.timeoutMs : kSendTimeoutMs, &answer)) {
+    std::printf("no-answer\n");
+    return 1;
+  }
+  std::printf("%llu\n", static_cast<unsigned long long>(answer));
   return 0;
 }
 
@@ -695,7 +713,7 @@ int main(int argc, char** argv) {
         "[--timeout MS] | info HWND | children HWND | tray HWND MOUSEMSG | trayicons [--expect "
         "N --timeout MS] | boxtext HWND | boxicon HWND | press HWND ID | key HWND KEY | char HWND "
         "C | settext HWND TEXT | contextmenu HWND | focus HWND | active HWND | "
-        "endsession --pid P | mem | pid EXENAME [--timeout MS]");
+        "endsession --pid P | command HWND N | mem | pid EXENAME [--timeout MS]");
   }
   const std::string command = argv[1];
   const Options o = Parse(argc, argv);
@@ -736,6 +754,8 @@ int main(int argc, char** argv) {
     rc = Active(o);
   } else if (command == "endsession") {
     rc = EndSession(o);
+  } else if (command == "command") {
+    rc = Command(o);
   } else if (command == "settext") {
     rc = SetText(o);
   } else if (command == "contextmenu") {
