@@ -11,11 +11,12 @@ namespace win32 {
 namespace {
 
 const char kCommandMessageName[] = "Quorvane.Command";
-const char kMutexName[] = "Quorvane.Running";
 // Windows 2000 and later NT keep one namespace of named objects per session
-// (fast user switching, terminal servers) under this prefix. NT 4 refuses a
-// backslash in the name, and Windows 9x has only one session.
+// (fast user switching, terminal servers) under the prefix "Local\". NT 4
+// refuses a backslash in the name, and Windows 9x has only one session: they
+// take the name without the prefix.
 const char kSessionMutexName[] = "Local\\Quorvane.Running";
+constexpr int kSessionPrefixLength = 6;
 // How long a start waits for the running copy to answer its request.
 constexpr UINT kAnswerTimeoutMs = 5000;
 // The high bit of GetVersion's answer is set on Windows 9x.
@@ -30,7 +31,7 @@ bool HasSessionNamespace() {
 // stop the program loading on Windows 95 and NT 4, so it is looked up by name.
 using AllowSetForegroundWindowFn = BOOL(WINAPI*)(DWORD);
 AllowSetForegroundWindowFn FindAllowSetForegroundWindow() {
-  HMODULE user = GetModuleHandleA("user32.dll");
+  HMODULE user = GetModuleHandleA("user32");
   if (!user) return nullptr;
   FARPROC proc = GetProcAddress(user, "AllowSetForegroundWindow");
   return reinterpret_cast<AllowSetForegroundWindowFn>(reinterpret_cast<void*>(proc));
@@ -69,9 +70,9 @@ bool ClaimSession() {
   // lets go of it when the process ends.
   static HANDLE mutex = nullptr;
   if (!mutex) {
-    mutex =
-        CreateMutexA(nullptr, FALSE,
-                     win32::HasSessionNamespace() ? win32::kSessionMutexName : win32::kMutexName);
+    mutex = CreateMutexA(nullptr, FALSE,
+                         win32::kSessionMutexName +
+                             (win32::HasSessionNamespace() ? 0 : win32::kSessionPrefixLength));
     // Refused: made by a copy that runs under another account in this
     // session. Any other failure: better to run than not at all.
     if (!mutex) return GetLastError() != ERROR_ACCESS_DENIED;
