@@ -160,11 +160,39 @@ HWND VisibleFormToActivate() {
   return nullptr;
 }
 
+namespace {
+
+struct OwnedWindowSearch {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK FindOwnedWindow(HWND window, LPARAM param) {
+  auto& search = *reinterpret_cast<OwnedWindowSearch*>(param);
+  if (GetWindow(window, GW_OWNER) != search.owner || !IsWindowVisible(window)) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+void ActivateFrontOf(HWND form) {
+  // A disabled window cannot have the keys: the box open over it, which
+  // disabled it, takes them (and a box over that box, if any). Windows'
+  // GetLastActivePopup would name it, but Wine's names the form itself.
+  HWND front = form;
+  for (int depth = 0; depth < 4 && !IsWindowEnabled(front); ++depth) {
+    OwnedWindowSearch search{front, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindOwnedWindow, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) break;
+    front = search.found;
+  }
+  SetForegroundWindow(front);
+}
+
 void FormWindow::BringToFront() {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  // A message box open over the form (it disables its owner) takes the
-  // activation instead: a disabled window cannot have the keys.
-  SetForegroundWindow(GetLastActivePopup(hwnd_));
+  ActivateFrontOf(hwnd_);
 }
 
 void FormWindow::Activate(Control* focus) {

@@ -47,7 +47,7 @@ MenuItem* TrackMenu(PopupMenu& menu, Point at) {
   DestroyMenu(native);
   if (ownerDisabled) {
     win32::SetOwnsMenu(false);
-    if (HWND form = win32::VisibleFormToActivate()) SetForegroundWindow(GetLastActivePopup(form));
+    if (HWND form = win32::VisibleFormToActivate()) win32::ActivateFrontOf(form);
   }
 
   if (chosen <= 0 || static_cast<std::size_t>(chosen) > menu.Items().size()) return nullptr;

@@ -48,7 +48,7 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       // longer in the foreground.
       if (LOWORD(wParam) != WA_INACTIVE && !ownsMenu) {
         // A box or dialog open over that form comes forward instead.
-        if (HWND form = VisibleFormToActivate()) SetForegroundWindow(GetLastActivePopup(form));
+        if (HWND form = VisibleFormToActivate()) ActivateFrontOf(form);
       }
       return 0;
     case WM_SYSCOMMAND:

@@ -56,7 +56,7 @@ LRESULT AnswerCommandMessage(WPARAM number) {
   if (command == CopyCommand::Show) {
     // A dialog or box open over the main window comes forward instead, as
     // for a click on the taskbar button.
-    if (HWND form = VisibleFormToActivate()) SetForegroundWindow(GetLastActivePopup(form));
+    if (HWND form = VisibleFormToActivate()) ActivateFrontOf(form);
   }
   return 1;
 }

@@ -43,6 +43,9 @@ void ShowApplicationButton(bool show);
 void UpdateTaskbarButton();
 // The form that a click on the taskbar button brings forward, if any.
 HWND VisibleFormToActivate();
+// Makes the window that takes the keys for `form` the foreground window: a
+// box or dialog open over it (which disables it), else the form itself.
+void ActivateFrontOf(HWND form);
 // The registered message that carries another start's (or an installer's)
 // requests to the utility window, and its answer to one: 1 for a request it
 // took, 0 for a number that is none (os_instance.cpp).

@@ -298,6 +298,11 @@ class DialogsTest(ProgramCase):
         self.assertEqual(text, "Enter a whole number from 2,000 to 30,000.")
         self.screenshot("options-refused-value.png")
         self.screenshot("refused-value-box.png", box.hwnd)
+        # The tray menu's Options while the box covers the dialog: the box
+        # stays in front with the keys.
+        self.choose_from_tray_menu("O")
+        s.driver("ping", box.hwnd)
+        self.wait_active(box)
         self.answer(box, 1)
         # Still open, on the page of that box, which has the focus with its
         # text selected; nothing stored.

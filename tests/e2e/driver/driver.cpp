@@ -229,6 +229,7 @@ int Info(const Options& o) {
               c.right - c.left, c.bottom - c.top);
   std::printf("topmost=%d\n", (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
   std::printf("enabled=%d\n", IsWindowEnabled(hwnd) ? 1 : 0);
+  std::printf("owner=%s\n", Hex(GetWindow(hwnd, GW_OWNER)).c_str());
   return 0;
 }
 
@@ -260,10 +261,9 @@ int Active(const Options& o) {
   if (info.hwndFocus && ClassOf(info.hwndFocus) == "Edit") {
     SendMessageTimeoutA(info.hwndFocus, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
   }
-  std::printf("active=%s\nfocus=%s\nselection=%u,%u\nforeground=%s\n",
-              Hex(info.hwndActive).c_str(), Hex(info.hwndFocus).c_str(),
-              static_cast<unsigned>(LOWORD(selection)), static_cast<unsigned>(HIWORD(selection)),
-              Hex(GetForegroundWindow()).c_str());
+  std::printf("active=%s\nfocus=%s\nselection=%u,%u\nforeground=%s\n", Hex(info.hwndActive).c_str(),
+              Hex(info.hwndFocus).c_str(), static_cast<unsigned>(LOWORD(selection)),
+              static_cast<unsigned>(HIWORD(selection)), Hex(GetForegroundWindow()).c_str());
   return 0;
 }
 
