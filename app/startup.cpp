@@ -1,11 +1,15 @@
 #include "app/startup.h"
 
 #include "platform/application.h"
+#include "platform/instance.h"
 #include "settings/store.h"
 #include "ui/main_form.h"
 #include "ui/splash_form.h"
 
-void StartUp() {
+bool StartUp() {
+  // First of all: a second start in this session hands over to the copy that
+  // runs, and ends without a window of its own or a look at the settings.
+  if (!plat::ClaimOnlyCopy()) return false;
   plat::AppObject& app = plat::App();
   app.Initialize();
   app.SetTitle("");
@@ -13,10 +17,11 @@ void StartUp() {
   LoadSettings();
   app.CreateForm<TSplashForm>();  // the first form: the application's main form
   app.CreateForm<TLBMainForm>();  // hidden
+  return true;
 }
 
 int RunProgram() {
-  StartUp();
+  if (!StartUp()) return 0;
   plat::App().Run();
   plat::App().DestroyForms();
   return 0;

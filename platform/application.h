@@ -49,6 +49,9 @@ class AppObject {
   // ends the loop before it starts: saving forms that are only half made
   // would store their design values over the user's settings.
   bool EndSession();
+  // Another start of the program asked this copy to show itself: the main
+  // window binds it (platform/instance.h).
+  Event OnShowRequest;
   // Destroys the forms, newest first, each one's FormDestroy running while its
   // controls still exist.
   void DestroyForms();

@@ -46,6 +46,7 @@ TLBMainForm::TLBMainForm()
 
   TrayIcon.OnLeftClick = [this] { WMTrayNotify(plat::MouseButton::Left); };
   TrayIcon.OnRightClick = [this] { WMTrayNotify(plat::MouseButton::Right); };
+  plat::App().OnShowRequest = [this] { AppShowRequest(); };
 
   PopupMenu1.OnPopup = [this] { PopupMenu1Popup(); };
   N11.OnClick = [this] { OptionsSBClick(); };
@@ -72,6 +73,7 @@ TLBMainForm::TLBMainForm()
 TLBMainForm::~TLBMainForm() {
   ConnectStatusLine(nullptr);
   ConnectAutoFreeTimer(nullptr);
+  plat::App().OnShowRequest = nullptr;
   LBMainForm = nullptr;
 }
 
@@ -119,6 +121,16 @@ void TLBMainForm::WMTrayNotify(plat::MouseButton button) {
     }
   } else {
     PopupMenu1.Popup(plat::CursorPos());
+  }
+}
+
+void TLBMainForm::AppShowRequest() {
+  // What a left click on the icon does for a hidden window; a shown one is
+  // only brought to the front, never hidden.
+  if (Visible()) {
+    BringToFront();
+  } else {
+    ShowWindow();
   }
 }
 

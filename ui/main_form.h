@@ -100,6 +100,8 @@ class TLBMainForm : public plat::Form {
 
   // A click on the notification icon.
   void WMTrayNotify(plat::MouseButton button);
+  // Another start of the program asked this copy to show itself.
+  void AppShowRequest();
   void PopupMenu1Popup();
   void PopupMenu2Popup();
   void ShowMIClick();

@@ -89,6 +89,7 @@ void AppObject::SetBusyCursor(bool busy) {
 
 void AppObject::Reset() {
   forms_.clear();
+  OnShowRequest = nullptr;
   terminated_ = false;
   running_ = false;
   title_.clear();

@@ -11,10 +11,10 @@ namespace plat::win32 {
 
 const char kFormClass[] = "QuorvaneForm";
 const char kFrameClass[] = "QuorvaneFrame";
+const char kUtilityClass[] = "QuorvaneApp";
 
 namespace {
 
-const char kUtilityClass[] = "QuorvaneApp";
 bool busy = false;
 bool ownsMenu = false;
 
@@ -65,6 +65,7 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       });
       return 0;
     default:
+      if (msg == CommandMessage()) return AnswerCommandMessage(wParam);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
 }

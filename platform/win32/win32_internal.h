@@ -27,6 +27,8 @@ inline HINSTANCE Instance() {
 
 extern const char kFormClass[];
 extern const char kFrameClass[];  // panels and bevels
+// The utility window's class, by which another start finds the running copy.
+extern const char kUtilityClass[];
 // The window procedure of panels and bevels.
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Registers the backend's window classes once.
@@ -41,6 +43,11 @@ void ShowApplicationButton(bool show);
 void UpdateTaskbarButton();
 // The form that a click on the taskbar button brings forward, if any.
 HWND VisibleFormToActivate();
+// The registered message that carries another start's (or an installer's)
+// requests to the utility window, and its answer to one: 1 for a request it
+// took, 0 for a number that is none (os_instance.cpp).
+UINT CommandMessage();
+LRESULT AnswerCommandMessage(WPARAM number);
 // While the utility window owns a popup menu it keeps the activation it gets
 // rather than passing it on to a form.
 void SetOwnsMenu(bool owns);

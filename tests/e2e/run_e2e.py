@@ -32,13 +32,14 @@ from first_run_test import FirstRunTest  # noqa: E402
 from free_now_test import FreeNowTest  # noqa: E402
 from program_case import Config, runs_on  # noqa: E402
 from second_run_test import SecondRunTest  # noqa: E402
+from single_copy_test import SingleCopyTest  # noqa: E402
 from status_line_test import StatusLineTest  # noqa: E402
 from summary_layout_test import SummaryLayoutBitmapFaceTest, SummaryLayoutTest  # noqa: E402
 from toolkit_test import ToolkitTest  # noqa: E402
 from wine_session import Session  # noqa: E402
 
-ORDER = [FirstRunTest, SecondRunTest, FreeNowTest, SummaryLayoutTest, SummaryLayoutBitmapFaceTest,
-         StatusLineTest, DialogsTest, ToolkitTest]
+ORDER = [FirstRunTest, SecondRunTest, SingleCopyTest, FreeNowTest, SummaryLayoutTest,
+         SummaryLayoutBitmapFaceTest, StatusLineTest, DialogsTest, ToolkitTest]
 
 
 def parse_args():

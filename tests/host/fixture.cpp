@@ -1,6 +1,7 @@
 #include "tests/host/fixture.h"
 
 #include "app/startup.h"
+#include "platform/headless/instance_world.h"
 #include "settings/store.h"
 #include "settings/stored_settings.h"
 
@@ -19,6 +20,7 @@ plat::MemoryStatus Machine(std::uint64_t totalPhys, std::uint64_t availPhys) {
 void ProgramTest::SetUp() {
   plat::App().Reset();
   world().Reset();
+  plat::headless::Copies() = plat::headless::CopyWorld();
   Settings = TSettings();
   MemoryCeilingMB = 0;
   world().memory = Machine();
@@ -30,7 +32,7 @@ void ProgramTest::TearDown() {
 }
 
 void ProgramTest::Boot() {
-  StartUp();
+  ASSERT_TRUE(StartUp()) << "this start found another copy running";
   plat::App().Run();
   booted_ = true;
 }

@@ -369,6 +369,35 @@ int EndSession(const Options& o) {
   return 0;
 }
 
+// command: sends the program's registered request message ("Quorvane.Command")
+// with the request number in wParam to a window and prints its answer (1: a
+// request it took, 0: none of its requests); exits 1 when the window did not
+// answer within the time-out (5 s by default).
+int Command(const Options& o) {
+  if (o.args.size() != 2) Usage("command HWND NUMBER");
+  const UINT message = RegisterWindowMessageA("Quorvane.Command");
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutA(Handle(o.args[0]), message, static_cast<WPARAM>(Number(o.args[1])), 0,
+                           SMTO_ABORTIFHUNG, o.timeoutMs ? o.timeoutMs : kSendTimeoutMs, &answer)) {
+    std::printf("no-answer\n");
+    return 1;
+  }
+  std::printf("%llu\n", static_cast<unsigned long long>(answer));
+  return 0;
+}
+
+// active: the active window of the given window's thread, and the window in
+// the foreground (0x0 for none).
+int Active(const Options& o) {
+  if (o.args.size() != 1) Usage("active HWND");
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Handle(o.args[0]), nullptr), &info)) return 1;
+  std::printf("active=%s\nforeground=%s\n", Hex(info.hwndActive).c_str(),
+              Hex(GetForegroundWindow()).c_str());
+  return 0;
+}
+
 // settext: replaces a control's whole text, as pasting over a selection of all
 // of it does; the control reports the change to its window as typing would.
 // The change may run a handler that opens a modal box, so the driver waits
@@ -677,7 +706,7 @@ int main(int argc, char** argv) {
         "[--timeout MS] | info HWND | children HWND | tray HWND MOUSEMSG | trayicons [--expect "
         "N --timeout MS] | boxtext HWND | boxicon HWND | press HWND ID | key HWND KEY | char HWND "
         "C | settext HWND TEXT | contextmenu HWND | "
-        "endsession --pid P | mem | pid EXENAME [--timeout MS]");
+        "endsession --pid P | command HWND N | active HWND | mem | pid EXENAME [--timeout MS]");
   }
   const std::string command = argv[1];
   const Options o = Parse(argc, argv);
@@ -716,6 +745,10 @@ int main(int argc, char** argv) {
     rc = Focus(o);
   } else if (command == "endsession") {
     rc = EndSession(o);
+  } else if (command == "command") {
+    rc = Command(o);
+  } else if (command == "active") {
+    rc = Active(o);
   } else if (command == "settext") {
     rc = SetText(o);
   } else if (command == "contextmenu") {

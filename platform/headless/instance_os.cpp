@@ -1,0 +1,57 @@
+#include "platform/instance_os.h"
+
+#include "platform/headless/headless.h"
+#include "platform/headless/instance_world.h"
+
+namespace plat {
+
+namespace headless {
+
+CopyWorld& Copies() {
+  static CopyWorld world;
+  return world;
+}
+
+namespace {
+// The other copy's window as this backend names it.
+constexpr os::CopyWindow kOtherCopyWindow = 0xC0DE;
+
+bool OtherCopyRunsNow() {
+  return Copies().otherCopyRuns && W().now < Copies().otherCopyEndsAt;
+}
+}  // namespace
+
+}  // namespace headless
+
+namespace os {
+
+using headless::Copies;
+
+bool ClaimSession() {
+  if (headless::OtherCopyRunsNow()) return false;
+  Copies().claimed = true;
+  return true;
+}
+
+CopyWindow FindRunningCopy() {
+  ++Copies().windowSearches;
+  const bool there = headless::OtherCopyRunsNow() && headless::W().now >= Copies().otherWindowFrom;
+  return there ? headless::kOtherCopyWindow : 0;
+}
+
+bool SendCopyCommand(CopyWindow window, CopyCommand command) {
+  if (window != headless::kOtherCopyWindow) return false;
+  Copies().sent.push_back(command);
+  return Copies().otherAnswers;
+}
+
+std::uint32_t Milliseconds() {
+  return static_cast<std::uint32_t>(headless::W().now);
+}
+
+void Pause(std::uint32_t ms) {
+  headless::W().Advance(ms);
+}
+
+}  // namespace os
+}  // namespace plat

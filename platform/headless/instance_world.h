@@ -1,0 +1,36 @@
+// The headless backend's other copy of the program, for tests of the start
+// that finds one running: whether it holds the claim, from when on its window
+// can be found and when it has ended (on the virtual clock of
+// plat::headless::W()), whether it answers, and what it was sent.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/instance.h"
+
+namespace plat::headless {
+
+struct CopyWorld {
+  static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+
+  // Another copy holds the claim; this process then finds it taken.
+  bool otherCopyRuns = false;
+  // The virtual time from which the other copy's window exists, and the one
+  // at which that copy has ended (its window gone, the claim let go).
+  std::uint64_t otherWindowFrom = 0;
+  std::uint64_t otherCopyEndsAt = kNever;
+  // Whether the other copy takes the requests it is sent (a hung one does not).
+  bool otherAnswers = true;
+
+  // What this process did: claimed the copy as the first, looked for the
+  // other's window, sent it requests.
+  bool claimed = false;
+  int windowSearches = 0;
+  std::vector<CopyCommand> sent;
+};
+
+CopyWorld& Copies();
+
+}  // namespace plat::headless

@@ -1,0 +1,40 @@
+// One copy of the program per logged-on user, and the requests that a later
+// start of it (or an installer) makes of the copy that runs.
+//
+// A start claims the session's copy before anything else happens. When
+// another copy holds it, the new process asks that one to show its main
+// window and ends, having shown nothing and touched no setting. The running
+// copy takes requests as a registered window message to its utility window
+// (the backend's part); what each request does is decided here.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+// The requests, numbered as they travel in the message's wParam. The numbers
+// are fixed: installers send them.
+enum class CopyCommand : std::uint8_t {
+  None = 0,  // not a request of ours
+  Show = 1,  // show the main window and bring it to the front
+  End = 2,   // end as at the end of the Windows session: settings saved, no question
+};
+
+// The request a message's number stands for; None for any other number.
+CopyCommand CommandOf(std::uintptr_t number);
+
+// True when this process is the session's only copy and goes on to start.
+// False when another copy runs: it has been asked to come to the front (or
+// did not answer, or had made no window after a few seconds of waiting), and
+// this process ends at once without starting a second copy.
+bool ClaimOnlyCopy();
+
+// For the backends: a request reached the running copy. Show raises the
+// application's show request; End ends the program as the end of the
+// session does. True when the program has shut down and the process must
+// end now, before the caller returns into a box or dialog whose window is
+// gone. (During the start-up an end request only stops the loop before it
+// runs; the start-up then finishes and the normal shutdown saves.)
+bool CarryOutCommand(CopyCommand command);
+
+}  // namespace plat

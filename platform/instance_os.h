@@ -1,0 +1,32 @@
+// What the operating system offers for one copy of the program per session:
+// a named object that the first copy makes, the running copy's window, and a
+// message to it. Only the toolkit's own code calls these (platform/instance.h).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/instance.h"
+
+namespace plat::os {
+
+// The running copy's window, as the system names it; 0 for none.
+using CopyWindow = std::uintptr_t;
+
+// Takes the session's named object for this process, which holds it until it
+// ends; the object is made on the first call, or opened when another copy
+// made it. False while another copy that still runs holds it; a later call
+// may succeed once that copy has ended.
+bool ClaimSession();
+
+// The running copy's utility window; 0 while there is none (yet).
+CopyWindow FindRunningCopy();
+
+// Lets the running copy take the foreground, then sends it the request and
+// waits a few seconds for its answer. True when it took the request.
+bool SendCopyCommand(CopyWindow window, CopyCommand command);
+
+// A millisecond count that wraps, and a pause of the calling thread.
+std::uint32_t Milliseconds();
+void Pause(std::uint32_t ms);
+
+}  // namespace plat::os

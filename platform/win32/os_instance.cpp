@@ -1,0 +1,113 @@
+// One copy per session: the named mutex, the running copy's utility window,
+// and the registered message that carries the requests to it.
+#include "platform/instance.h"
+#include "platform/instance_os.h"
+#include "platform/win32/win32_internal.h"
+
+namespace plat {
+
+namespace win32 {
+
+namespace {
+
+const char kCommandMessageName[] = "Quorvane.Command";
+const char kMutexName[] = "Quorvane.Running";
+// Windows 2000 and later NT keep one namespace of named objects per session
+// (fast user switching, terminal servers) under this prefix. NT 4 refuses a
+// backslash in the name, and Windows 9x has only one session.
+const char kSessionMutexName[] = "Local\\Quorvane.Running";
+// How long a start waits for the running copy to answer its request.
+constexpr UINT kAnswerTimeoutMs = 5000;
+// The high bit of GetVersion's answer is set on Windows 9x.
+constexpr DWORD kNotNtBit = 0x80000000;
+
+bool HasSessionNamespace() {
+  const DWORD version = GetVersion();
+  return (version & kNotNtBit) == 0 && LOBYTE(LOWORD(version)) >= 5;
+}
+
+// AllowSetForegroundWindow came with Windows 98 and 2000; importing it would
+// stop the program loading on Windows 95 and NT 4, so it is looked up by name.
+using AllowSetForegroundWindowFn = BOOL(WINAPI*)(DWORD);
+AllowSetForegroundWindowFn FindAllowSetForegroundWindow() {
+  HMODULE user = GetModuleHandleA("user32.dll");
+  if (!user) return nullptr;
+  FARPROC proc = GetProcAddress(user, "AllowSetForegroundWindow");
+  return reinterpret_cast<AllowSetForegroundWindowFn>(reinterpret_cast<void*>(proc));
+}
+
+}  // namespace
+
+UINT CommandMessage() {
+  static const UINT message = RegisterWindowMessageA(kCommandMessageName);
+  return message;
+}
+
+LRESULT AnswerCommandMessage(WPARAM number) {
+  const CopyCommand command = CommandOf(number);
+  if (command == CopyCommand::None) return 0;
+  // The end request may end the process before this returns: tell a waiting
+  // sender now that it was taken. (A posted request has no sender to tell.)
+  if (command == CopyCommand::End) ReplyMessage(1);
+  bool ended = false;
+  Guarded([&] { ended = CarryOutCommand(command); });
+  if (ended) ExitProcess(0);
+  if (command == CopyCommand::Show) {
+    // A dialog or box open over the main window comes forward instead, as
+    // for a click on the taskbar button.
+    if (HWND form = VisibleFormToActivate()) SetForegroundWindow(GetLastActivePopup(form));
+  }
+  return 1;
+}
+
+}  // namespace win32
+
+namespace os {
+
+bool ClaimSession() {
+  // Never closed, and owned from the first successful wait on: the system
+  // lets go of it when the process ends.
+  static HANDLE mutex = nullptr;
+  if (!mutex) {
+    mutex =
+        CreateMutexA(nullptr, FALSE,
+                     win32::HasSessionNamespace() ? win32::kSessionMutexName : win32::kMutexName);
+    // Refused: made by a copy that runs under another account in this
+    // session. Any other failure: better to run than not at all.
+    if (!mutex) return GetLastError() != ERROR_ACCESS_DENIED;
+  }
+  // Abandoned: the copy that owned it has ended without letting go.
+  const DWORD waited = WaitForSingleObject(mutex, 0);
+  return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+CopyWindow FindRunningCopy() {
+  // FindWindow searches the caller's desktop only: this session's windows.
+  return reinterpret_cast<CopyWindow>(FindWindowA(win32::kUtilityClass, nullptr));
+}
+
+bool SendCopyCommand(CopyWindow window, CopyCommand command) {
+  HWND hwnd = reinterpret_cast<HWND>(window);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  // The system lets only the foreground process (this new one) bring a window
+  // to the front: it passes that on to the running copy.
+  const win32::AllowSetForegroundWindowFn allow = win32::FindAllowSetForegroundWindow();
+  if (allow && pid) allow(pid);
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutA(hwnd, win32::CommandMessage(), static_cast<WPARAM>(command), 0,
+                             SMTO_NORMAL | SMTO_ABORTIFHUNG, win32::kAnswerTimeoutMs,
+                             &answer) != 0 &&
+         answer == 1;
+}
+
+std::uint32_t Milliseconds() {
+  return GetTickCount();
+}
+
+void Pause(std::uint32_t ms) {
+  Sleep(ms);
+}
+
+}  // namespace os
+}  // namespace plat
