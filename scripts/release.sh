@@ -24,6 +24,7 @@ case ${1:-} in
     ;;
 esac
 
+command -v makensis >/dev/null || bash scripts/install-deps.sh
 out=${QUORVANE_BUILD:-build}
 [[ $out == /* ]] || out=$root/$out
 ((build)) && bash scripts/build.sh win32
