@@ -117,33 +117,26 @@ Function ${un}EndRunningCopy
   Push $2
   Push $3
   StrCpy $WasRunning 0
+  StrCpy $0 0
   System::Call 'user32::RegisterWindowMessageA(t "${COMMAND_MESSAGE}") i .r0'
-  ${Do}
+  StrCmp $0 0 done
+  next:
     FindWindow $1 "${APP_WINDOW_CLASS}" ""
-    ${If} $1 == 0
-    ${OrIf} $0 == 0
-      ${Break}
-    ${EndIf}
+    StrCmp $1 0 done
     DetailPrint "Ending the running Quorvane"
     SendMessage $1 $0 ${COMMAND_END} 0 $2 /TIMEOUT=5000
-    ${If} $2 != 1
-      ${Break}
-    ${EndIf}
+    StrCmp $2 1 0 done ; not taken: left to the file's replacement to find out
     StrCpy $WasRunning 1
-    ; The window lasts until the settings are saved: wait up to 10 s for it.
+    ; The window lasts until the settings are saved: wait up to 10 s for it,
+    ; then look for another copy.
     StrCpy $3 0
-    ${Do}
-      IsWindow $1 0 +2
-      ${Break}
+    wait:
+      IsWindow $1 0 next
       IntOp $3 $3 + 1
-      ${If} $3 > 100
-        ${Break}
-      ${EndIf}
+      IntCmp $3 100 done 0 done
       Sleep 100
-    ${Loop}
-    IsWindow $1 0 +2
-    ${Break} ; it did not end: leave it to the file's replacement to find out
-  ${Loop}
+      Goto wait
+  done:
   Pop $3
   Pop $2
   Pop $1

@@ -245,12 +245,15 @@ class InstallTest(ProgramCase):
         s.reg_set(RUN_KEY, {AUTORUN_VALUE: elsewhere})
         self.install("/AUTORUN=0")
         self.assertEqual(self.run_entry(), elsewhere)
+        # A file the installer did not put there is not the uninstaller's to delete.
+        with open(os.path.join(self.install_dir, "notes.txt"), "w") as f:
+            f.write("mine\n")
         self.uninstall("/REMOVESETTINGS")
         self.assertIsNone(s.reg_values(SETTINGS_PARENT), "the settings are still there")
-        self.assert_nothing_left(run_entry=elsewhere)
+        self.assert_nothing_left(run_entry=elsewhere, files=["notes.txt"])
 
-    def assert_nothing_left(self, run_entry=None):
-        self.assertIsNone(self.installed_files(), f"left in {self.install_dir}")
+    def assert_nothing_left(self, run_entry=None, files=None):
+        self.assertEqual(self.installed_files(), files, f"in {self.install_dir}")
         self.assertFalse(os.path.exists(self.shortcut), "the Start-menu shortcut is left")
         self.assertIsNone(self.uninstall_entry(), "the Add/Remove Programs entry is left")
         self.assertEqual(self.run_entry(), run_entry, "the start-with-Windows entry")
