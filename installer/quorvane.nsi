@@ -207,6 +207,9 @@ Section "Quorvane" SecProgram
   Pop $0
   ${If} $0 != 1
     Delete "$INSTDIR\Quorvane.exe.new"
+    ${If} $WasRunning == 1 ; ended, but then still held: it runs on as it was
+      Call StartProgram
+    ${EndIf}
     SetErrorLevel 2
     Abort "Quorvane.exe is in use: nothing was changed."
   ${EndIf}
