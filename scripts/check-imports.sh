@@ -4,14 +4,25 @@
 # them lacks (the loader would refuse to start the program). Prints the imports
 # and the executable's size in bytes.
 #
-# Usage: scripts/check-imports.sh PROGRAM.exe
+# Usage: scripts/check-imports.sh [--allow-dll NAME]... PROGRAM.exe
+# --allow-dll adds a DLL to the allowed set, one that those systems have but
+# the program has no business with (the installer's ole32, say); the functions
+# it imports from there are still checked. Works on DLLs as well.
 # The objdump of the matching mingw-w64 toolchain is used; OBJDUMP overrides it.
 set -euo pipefail
 
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 PROGRAM.exe" >&2
+usage() {
+  echo "usage: $0 [--allow-dll NAME]... PROGRAM.exe" >&2
   exit 2
-fi
+}
+extra_dlls=()
+while [[ $# -gt 1 ]]; do
+  case $1 in
+    --allow-dll) extra_dlls+=("${2,,}"); shift 2 ;;
+    *) usage ;;
+  esac
+done
+[[ $# -eq 1 && $1 != --* ]] || usage
 exe=$1
 if [[ ! -f $exe ]]; then
   echo "check-imports: no such file: $exe" >&2
@@ -21,6 +32,7 @@ fi
 # The DLLs every target system has (msvcrt.dll comes with Windows 98 and NT 4
 # and with the usual runtime update on Windows 95).
 allowed_dlls=(kernel32 user32 gdi32 advapi32 shell32 comctl32 msvcrt)
+allowed_dlls+=("${extra_dlls[@]/%.dll/}")
 
 # Functions that Windows 95 or NT 4 lacks, as shell patterns over the import
 # name. Grouped by the DLL that exports them, though a match anywhere fails.

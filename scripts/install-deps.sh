@@ -5,7 +5,8 @@
 # the end-to-end tests. Only the 64-bit Wine is installed: this machine cannot
 # run 32-bit code, and the 32-bit loader breaks the plain `wine` command. The
 # shipped 32-bit program runs under QEMU's user-mode emulator with an i386 Wine
-# unpacked into a private folder (scripts/setup-i386-wine.sh).
+# unpacked into a private folder (scripts/setup-i386-wine.sh). NSIS builds the
+# installer (scripts/release.sh).
 #
 # Quiet and quick when everything is there; apt-get runs only for what is missing.
 set -euo pipefail
@@ -13,7 +14,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ libgtest-dev python3
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32
-  wine64 fonts-wine xvfb xdotool imagemagick qemu-user-static
+  wine64 fonts-wine xvfb xdotool imagemagick qemu-user-static nsis
 )
 
 missing=()

@@ -3,9 +3,11 @@
 # check of the shipped 32-bit program, the end-to-end tests of the x86_64
 # program under Wine, and those marked for it on the shipped 32-bit program
 # under QEMU's i386 emulator (with the i386 Wine that scripts/setup-i386-wine.sh
-# sets up once). Prints a summary; exits non-zero when any step failed. Builds go
-# to build/ (or $QUORVANE_BUILD), screenshots of the end-to-end tests to
-# build/screenshots/ (the 32-bit program's to build/screenshots/win32/).
+# sets up once). Then it makes the release folder (scripts/release.sh) and tests
+# it: the zip and checksums, the installer and the uninstaller. Prints a
+# summary; exits non-zero when any step failed. Builds go to build/ (or
+# $QUORVANE_BUILD), the release to build/release/, screenshots of the end-to-end
+# tests to build/screenshots/ (the 32-bit program's to build/screenshots/win32/).
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root" || exit 1
@@ -62,7 +64,9 @@ else
 fi
 # The driver of the 32-bit program's tests is the x86_64 one.
 win32_e2e="end-to-end tests (win32 under QEMU)"
+i386_ready=0
 if step "i386 Wine set-up" bash scripts/setup-i386-wine.sh; then
+  i386_ready=1
   if ((win32_built && win64_built)); then
     step "$win32_e2e" python3 tests/e2e/run_e2e.py --program win32 --build "$out/win64" \
       --exe "$out/win32/Quorvane.exe" --work "$out/e2e-win32"
@@ -71,6 +75,21 @@ if step "i386 Wine set-up" bash scripts/setup-i386-wine.sh; then
   fi
 else
   skipped "$win32_e2e" "the i386 Wine set-up failed"
+fi
+
+# The release is made of the win32 program just built and tested.
+release_made=0
+if ((win32_built)); then
+  step "release" bash scripts/release.sh --no-build && release_made=1
+else
+  skipped "release" "the win32 build failed"
+fi
+install_e2e="installer tests (win32 under QEMU)"
+if ((release_made && win64_built && i386_ready)); then
+  step "$install_e2e" python3 tests/e2e/run_e2e.py --program win32 --release "$out/release" \
+    --build "$out/win64" --exe "$out/win32/Quorvane.exe" --work "$out/e2e-install"
+else
+  skipped "$install_e2e" "the release, the win64 build or the i386 Wine set-up failed"
 fi
 
 echo

@@ -37,6 +37,7 @@ class Config:
     gallery = None  # the toolkit's own test program
     screenshots = None
     logs = None
+    release = None  # the release folder whose installer is tested
 
 
 def also_win32(test):

@@ -3,12 +3,16 @@
 fresh prefix on a private Xvfb display, driven from outside by the driver program.
 
     python3 tests/e2e/run_e2e.py [--program win64|win32] [--build build/win64] [-k PATTERN]
+    python3 tests/e2e/run_e2e.py --program win32 --release build/release [-k PATTERN]
 
 --program win64 (the default) runs every test on the x86_64 build under wine64.
 --program win32 runs the tests marked @also_win32 on the shipped i686 build,
 under QEMU's i386 emulator with the i386 Wine of scripts/setup-i386-wine.sh (set
 up on first use), in a prefix with its 32-bit half. The driver is the x86_64 one
 of --build in both runs.
+--release runs instead the tests of the release folder that scripts/release.sh
+wrote: its checksums and zip, and the installer and uninstaller of the 32-bit
+program (install_test.py), in a prefix of their own (build/e2e-install).
 
 The test classes run in a fixed order on one prefix: the first start needs a
 prefix where the program never ran, and the later ones build on what it left.
@@ -30,6 +34,7 @@ sys.path.insert(0, HERE)
 from dialogs_test import DialogsTest, NoSplashTest  # noqa: E402
 from first_run_test import FirstRunTest  # noqa: E402
 from free_now_test import FreeNowTest  # noqa: E402
+from install_test import InstallTest  # noqa: E402
 from program_case import Config, runs_on  # noqa: E402
 from second_run_test import SecondRunTest  # noqa: E402
 from single_copy_test import SingleCopyTest  # noqa: E402
@@ -51,8 +56,11 @@ def parse_args():
     ap.add_argument("--exe", help="the program to run (default: Quorvane.exe of --build, or "
                     "for win32 of the win32 folder beside it)")
     ap.add_argument("--work", help="where the Wine prefix and the logs go "
-                    "(default build/e2e, or build/e2e-win32)")
-    ap.add_argument("--screenshots", help="default build/screenshots, or build/screenshots/win32")
+                    "(default build/e2e, build/e2e-win32, or build/e2e-install)")
+    ap.add_argument("--screenshots", help="default build/screenshots, or its win32 or install "
+                    "folder")
+    ap.add_argument("--release", help="test this release folder's installer (with --program "
+                    "win32) instead of the program alone")
     ap.add_argument("-k", dest="patterns", action="append", default=[],
                     help="run only tests whose name contains this (repeatable)")
     return ap.parse_args()
@@ -81,14 +89,25 @@ def interrupted(signum, frame):
 def main():
     args = parse_args()
     win32 = args.program == "win32"
+    if args.release and not win32:
+        log("e2e: --release tests the 32-bit installer: it needs --program win32")
+        return 2
+    tests = "install" if args.release else args.program
     args.build = os.path.abspath(args.build)
     if args.exe is None:
         folder = os.path.join(os.path.dirname(args.build), "win32") if win32 else args.build
         args.exe = os.path.join(folder, "Quorvane.exe")
     if args.work is None:
-        args.work = os.path.join(ROOT, "build", "e2e-win32" if win32 else "e2e")
+        args.work = os.path.join(ROOT, "build", {"win64": "e2e", "win32": "e2e-win32",
+                                                  "install": "e2e-install"}[tests])
     if args.screenshots is None:
-        args.screenshots = os.path.join(ROOT, "build", "screenshots", *(["win32"] if win32 else []))
+        args.screenshots = os.path.join(ROOT, "build", "screenshots",
+                                        *([] if tests == "win64" else [tests]))
+    if args.release:
+        args.release = os.path.abspath(args.release)
+        if not os.path.isfile(os.path.join(args.release, "SHA256SUMS")):
+            log(f"e2e: no release in {args.release}; run scripts/release.sh first")
+            return 1
     for name in ("exe", "work", "screenshots"):  # Wine wants absolute paths
         setattr(args, name, os.path.abspath(getattr(args, name)))
     driver = os.path.join(args.build, "tests", "e2e", "e2e_driver.exe")
@@ -100,15 +119,20 @@ def main():
 
     loader = unittest.TestLoader()
     loader.testNamePatterns = [f"*{p}*" for p in args.patterns] or None
+    # The installer's tests are for the 32-bit program only, and all of them run.
+    order = [InstallTest] if args.release else ORDER
     suite = unittest.TestSuite(
-        unittest.TestSuite(t for t in loader.loadTestsFromTestCase(c) if runs_on(t, args.program))
-        for c in ORDER)
-    log(f"e2e: {args.program} program {args.exe}")
+        unittest.TestSuite(t for t in loader.loadTestsFromTestCase(c)
+                           if args.release or runs_on(t, args.program))
+        for c in order)
+    log(f"e2e: {args.program} program {args.exe}" +
+        (f", installer of {args.release}" if args.release else ""))
 
     Config.program = args.program
     Config.exe = args.exe
     Config.gallery = gallery
     Config.screenshots = args.screenshots
+    Config.release = args.release
     Config.logs = os.path.join(args.work, "logs")
     os.makedirs(Config.logs, exist_ok=True)
     session = Session(args.work, driver, kind=args.program, log=log)
@@ -124,7 +148,7 @@ def main():
         return 130
     finally:
         session.stop()
-    log(f"e2e: {args.program}: {result.testsRun} run, {len(result.failures)} failed, "
+    log(f"e2e: {tests}: {result.testsRun} run, {len(result.failures)} failed, "
         f"{len(result.errors)} errors, {len(result.skipped)} skipped "
         f"in {time.monotonic() - began:.0f} s")
     return 0 if result.wasSuccessful() else 1

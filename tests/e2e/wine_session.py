@@ -87,7 +87,10 @@ class Session:
             DISPLAY=self.display,
             WINEPREFIX=self.prefix,
             WINESERVER=WINESERVER,
-            WINEDLLOVERRIDES="mscoree,mshtml=",
+            # No Mono or Gecko prompts; and no winemenubuilder, which would
+            # copy a Start-menu shortcut made in the prefix (the installer's)
+            # into this machine's own menus and icons.
+            WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
             WINEDEBUG="-all",
         )
         self.env.pop("WINEARCH", None)

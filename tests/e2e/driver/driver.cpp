@@ -576,6 +576,13 @@ int Pid(const Options& o) {
   return 0;
 }
 
+// nopid: waits until no process has the given executable name (an
+// uninstaller's copy of itself, say, that works on after its starter ended).
+int NoPid(const Options& o) {
+  if (o.args.size() != 1) Usage("nopid EXENAME");
+  return PollUntil(o.timeoutMs, [&] { return FindProcess(o.args[0]) == 0; }) ? 0 : 1;
+}
+
 // The width and height of a text drawn with a font on the screen, as a
 // static control draws it (no prefix characters).
 SIZE TextExtent(const LOGFONTA& logFont, const std::string& text) {
@@ -713,7 +720,8 @@ int main(int argc, char** argv) {
         "[--timeout MS] | info HWND | children HWND | tray HWND MOUSEMSG | trayicons [--expect "
         "N --timeout MS] | boxtext HWND | boxicon HWND | press HWND ID | key HWND KEY | char HWND "
         "C | settext HWND TEXT | contextmenu HWND | focus HWND | active HWND | "
-        "endsession --pid P | command HWND N | mem | pid EXENAME [--timeout MS]");
+        "endsession --pid P | command HWND N | mem | pid EXENAME [--timeout MS] | "
+        "nopid EXENAME [--timeout MS]");
   }
   const std::string command = argv[1];
   const Options o = Parse(argc, argv);
@@ -766,6 +774,8 @@ int main(int argc, char** argv) {
     rc = Mem();
   } else if (command == "pid") {
     rc = Pid(o);
+  } else if (command == "nopid") {
+    rc = NoPid(o);
   } else if (command == "textwidth") {
     rc = TextWidth(o);
   } else if (command == "layout") {

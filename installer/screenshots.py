@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Pictures of the installer for the README: runs the release's installer and
+uninstaller by hand, as a user would, in a fresh 32-bit Wine prefix on a
+private display, and saves their windows into docs/screenshots/:
+
+    installer-components.png  the choices (start with Windows)
+    installer-finish.png      the last page, with "Start Quorvane now"
+    uninstaller-settings.png  the uninstaller's question about the settings
+
+    python3 installer/screenshots.py [--release build/release] [--out docs/screenshots]
+
+Needs the release (scripts/release.sh), the win64 build (the driver) and the
+i386 Wine of scripts/setup-i386-wine.sh. Not part of the test run.
+"""
+
+import argparse
+import glob
+import os
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+from wine_session import IDNO, IDOK, Session, poll  # noqa: E402
+
+SETUP_TITLE = "Quorvane Setup"
+UNINSTALL_TITLE = "Quorvane Uninstall"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--release", default=os.path.join(ROOT, "build", "release"))
+    ap.add_argument("--build", default=os.path.join(ROOT, "build", "win64"))
+    ap.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
+    args = ap.parse_args()
+    setup, = glob.glob(os.path.join(os.path.abspath(args.release), "Quorvane-*-setup.exe"))
+    driver = os.path.join(os.path.abspath(args.build), "tests", "e2e", "e2e_driver.exe")
+    work = os.path.join(ROOT, "build", "installer-screenshots")
+    session = Session(work, driver, kind="win32")
+    started = []
+    try:
+        session.start()
+        session.driver("list")  # the desktop first, from the driver (see install_test.py)
+        run(session, started, setup)
+        page = window(session, SETUP_TITLE)
+        wait_for_text(session, page, "Choose Components")
+        save(session, page, os.path.join(args.out, "installer-components.png"))
+        session.driver("press", page.hwnd, IDOK)  # Install
+        # The finish page follows on its own once the files are in place.
+        wait_for_text(session, page, "Start Quorvane now", timeout=120)
+        save(session, page, os.path.join(args.out, "installer-finish.png"))
+        # Finish, without starting the program.
+        session.driver("click", child_with_text(session, page, "Start Quorvane now"))
+        session.driver("press", page.hwnd, IDOK)
+        session.absent(hwnd=page.hwnd, timeout_ms=20000)
+
+        run(session, started, r"C:\Program Files (x86)\Quorvane\uninstall.exe")
+        page = window(session, UNINSTALL_TITLE)
+        session.driver("press", page.hwnd, IDOK)  # Uninstall
+        # The question's box has the wizard's title.
+        box = poll(lambda: next((w for w in session.windows(cls="#32770", visible=True)
+                                 if w.hwnd != page.hwnd and w.caption.startswith(UNINSTALL_TITLE)),
+                                None),
+                   60)
+        if box is None:
+            raise RuntimeError("the uninstaller asked nothing")
+        session.driver("ping", box.hwnd)
+        save(session, box, os.path.join(args.out, "uninstaller-settings.png"))
+        session.driver("press", box.hwnd, IDNO)
+    finally:
+        for process in started:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        session.stop()
+
+
+def run(session, started, exe):
+    started.append(subprocess.Popen([*session.launcher, exe], env=session.env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+
+
+def window(session, title):
+    # NSIS puts a blank after the title.
+    return session.find(cls="#32770", title=title, visible=True, timeout_ms=60000)
+
+
+def child_with_text(session, page, text):
+    """The handle of the page's visible control with this text, or None. (The
+    pages' texts run over several lines, which the driver's listing keeps.)"""
+    _, lines = session.driver("children", page.hwnd)
+    for line in lines:
+        fields = line.split("\t", 4)
+        if len(fields) == 5 and fields[3] == "1" and fields[4] == text:
+            return fields[0]
+    return None
+
+
+def wait_for_text(session, page, text, timeout=30):
+    if not poll(lambda: child_with_text(session, page, text), timeout):
+        session.screenshot(os.path.join(ROOT, "build", "installer-screenshots", "failed.png"))
+        raise RuntimeError(f"no {text!r} in {page}: {session.driver('children', page.hwnd)[1]}")
+    # Painted as well: the driver answers only once the window's thread is idle.
+    session.driver("ping", page.hwnd)
+
+
+def save(session, w, path):
+    """The window alone, cut out of a picture of the whole display."""
+    whole = path + ".display.png"
+    session.screenshot(whole)
+    left, top, right, bottom = map(int, session.info(w.hwnd)["rect"].split(","))
+    subprocess.run(["convert", whole, "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
+                    "+repage", "-colors", "256", path], check=True, timeout=30)
+    os.remove(whole)
+    print(f"saved {path}")
+
+
+if __name__ == "__main__":
+    main()

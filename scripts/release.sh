@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Makes the release folder, build/release/ (or $QUORVANE_BUILD/release/):
+#   Quorvane-<version>-setup.exe  the installer (installer/quorvane.nsi, NSIS)
+#   Quorvane-<version>.zip        the portable program: Quorvane.exe and README.txt
+#   SHA256SUMS                    the checksums of both, for `sha256sum -c`
+# The version is the text form MAJOR.MINOR.RELEASE.BUILD of resources/version.h,
+# which the program's version information uses as well.
+#
+# Usage: scripts/release.sh [--no-build]
+# It builds the win32 preset first (nothing to do when it is up to date);
+# --no-build takes the program that is built. The installer, the plug-ins it
+# carries and the program are import-checked for Windows 95 and NT 4.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+build=1
+case ${1:-} in
+  "") ;;
+  --no-build) build=0 ;;
+  *)
+    echo "usage: $0 [--no-build]" >&2
+    exit 2
+    ;;
+esac
+
+command -v makensis >/dev/null || bash scripts/install-deps.sh
+out=${QUORVANE_BUILD:-build}
+[[ $out == /* ]] || out=$root/$out
+((build)) && bash scripts/build.sh win32
+exe=$out/win32/Quorvane.exe
+icon=$out/win32/resources/mainicon.ico
+for file in "$exe" "$icon"; do
+  if [[ ! -f $file ]]; then
+    echo "release: $file is missing; build the win32 preset first" >&2
+    exit 1
+  fi
+done
+
+# --- the version ----------------------------------------------------------------
+# number NAME: the value of "#define QV_VERSION_NAME 123" in version.h.
+header=resources/version.h
+number() {
+  sed -n "s/^#define QV_VERSION_$1 \\([0-9][0-9]*\\)\$/\\1/p" "$header"
+}
+text() {
+  sed -n "s/^#define QV_$1 \"\\([^\"]*\\)\"\$/\\1/p" "$header"
+}
+major=$(number MAJOR) minor=$(number MINOR) release=$(number RELEASE) build_number=$(number BUILD)
+version=$(text VERSION_TEXT)
+product_version=$(text PRODUCT_VERSION_TEXT)
+if [[ -z $major || -z $minor || -z $release || -z $build_number ]]; then
+  echo "release: $header lacks one of QV_VERSION_MAJOR, _MINOR, _RELEASE, _BUILD" >&2
+  exit 1
+fi
+# The text forms are written out beside the numbers (the resource compiler
+# cannot make them); a release whose texts disagree with its numbers is refused.
+if [[ $version != "$major.$minor.$release.$build_number" ||
+  $product_version != "$major.$minor" ]]; then
+  echo "release: $header: QV_VERSION_TEXT \"$version\" and QV_PRODUCT_VERSION_TEXT" \
+    "\"$product_version\" do not match the numbers $major.$minor.$release.$build_number" >&2
+  exit 1
+fi
+echo "== release $version"
+
+# --- the import checks ----------------------------------------------------------
+# The installer's stub and its plug-ins use ole32 (shell links, the finish page)
+# and nsDialogs uses comdlg32; Windows 95 and NT 4 have both. The plug-ins are the
+# ones the script uses: System (the running copy's message), UserInfo (the
+# administrator check) and nsDialogs (the finish page of the modern interface).
+plugins=/usr/share/nsis/Plugins/x86-ansi
+installer_dlls=(--allow-dll ole32 --allow-dll comdlg32)
+check() {
+  local report
+  if ! report=$(bash scripts/check-imports.sh "$@" 2>&1); then
+    echo "$report" >&2
+    exit 1
+  fi
+  echo "$report" | tail -n 1
+}
+check "$exe"
+for plugin in System UserInfo nsDialogs; do
+  check "${installer_dlls[@]}" "$plugins/$plugin.dll"
+done
+
+# --- the folder -------------------------------------------------------------------
+dest=$out/release
+work=$out/release-work
+rm -rf "$dest" "$work"
+mkdir -p "$dest" "$work"
+setup=Quorvane-$version-setup.exe
+zip=Quorvane-$version.zip
+
+makensis -V2 -WX -DVERSION="$version" -DPROGRAM="$exe" -DICON="$icon" \
+  -DOUTFILE="$dest/$setup" installer/quorvane.nsi
+check "${installer_dlls[@]}" "$dest/$setup"
+
+# README.txt for Windows users: the version filled in, CRLF line ends.
+sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' installer/README.txt >"$work/README.txt"
+python3 - "$dest/$zip" "$exe" "$work/README.txt" <<'PY'
+import os
+import sys
+import time
+import zipfile
+
+target, exe, readme = sys.argv[1:]
+with zipfile.ZipFile(target, "w") as z:
+    for name, path in (("Quorvane.exe", exe), ("README.txt", readme)):
+        # Each file's own time, not the time of packing.
+        info = zipfile.ZipInfo(name, time.localtime(os.path.getmtime(path))[:6])
+        info.compress_type = zipfile.ZIP_DEFLATED
+        info.external_attr = 0o644 << 16
+        with open(path, "rb") as f:
+            z.writestr(info, f.read())
+PY
+
+(cd "$dest" && sha256sum "$setup" "$zip" >SHA256SUMS && sha256sum -c --quiet SHA256SUMS)
+echo "== $dest:"
+(cd "$dest" && stat -c '%10s  %n' "$setup" "$zip" SHA256SUMS)
