@@ -27,14 +27,11 @@ bool HasSessionNamespace() {
   return (version & kNotNtBit) == 0 && LOBYTE(LOWORD(version)) >= 5;
 }
 
-// AllowSetForegroundWindow came with Windows 98 and 2000; importing it would
-// stop the program loading on Windows 95 and NT 4, so it is looked up by name.
+// AllowSetForegroundWindow came with Windows 98 and 2000.
 using AllowSetForegroundWindowFn = BOOL(WINAPI*)(DWORD);
 AllowSetForegroundWindowFn FindAllowSetForegroundWindow() {
-  HMODULE user = GetModuleHandleA("user32");
-  if (!user) return nullptr;
-  FARPROC proc = GetProcAddress(user, "AllowSetForegroundWindow");
-  return reinterpret_cast<AllowSetForegroundWindowFn>(reinterpret_cast<void*>(proc));
+  return reinterpret_cast<AllowSetForegroundWindowFn>(
+      FindSystemFunction("user32", "AllowSetForegroundWindow"));
 }
 
 }  // namespace

@@ -11,13 +11,10 @@ namespace {
 
 using GlobalMemoryStatusExFn = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
 
-// GlobalMemoryStatusEx exists from Windows 2000 on. Importing it directly would
-// stop the program loading on Windows 95 and NT 4, so it is looked up by name.
+// GlobalMemoryStatusEx exists from Windows 2000 on.
 GlobalMemoryStatusExFn FindGlobalMemoryStatusEx() {
-  HMODULE kernel = GetModuleHandleA("kernel32.dll");
-  if (!kernel) return nullptr;
-  FARPROC proc = GetProcAddress(kernel, "GlobalMemoryStatusEx");
-  return reinterpret_cast<GlobalMemoryStatusExFn>(reinterpret_cast<void*>(proc));
+  return reinterpret_cast<GlobalMemoryStatusExFn>(
+      win32::FindSystemFunction("kernel32", "GlobalMemoryStatusEx"));
 }
 
 }  // namespace

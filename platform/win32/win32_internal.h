@@ -43,6 +43,9 @@ void ShowApplicationButton(bool show);
 void UpdateTaskbarButton();
 // The form that a click on the taskbar button brings forward, if any.
 HWND VisibleFormToActivate();
+// A function of a system DLL (already loaded) that older Windows lack; null
+// where it is missing. Callers cast it to the function's type.
+void* FindSystemFunction(const char* module, const char* name);
 // Makes the window that takes the keys for `form` the foreground window: a
 // box or dialog open over it (which disables it), else the form itself.
 void ActivateFrontOf(HWND form);

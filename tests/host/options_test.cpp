@@ -328,14 +328,14 @@ TEST_F(OptionsTest, StoredValuesLoadTheirLow16BitsAndShowRedAtOnce) {
 }
 
 // Every box with its page, range, step and the texts the range shows as.
-struct BoxSpec {
+struct BoxRow {
   plat::Edit TOptionsForm::*edit;
   plat::UpDown TOptionsForm::*spin;
   plat::TabSheet TOptionsForm::*page;
   int min, max, step;
   const char* range;  // as the refusal names it
 };
-const BoxSpec kBoxes[] = {
+const BoxRow kBoxes[] = {
     // In Tab order, which is the order OK checks them in.
     {&TOptionsForm::Edit1, &TOptionsForm::SplashUD, &TOptionsForm::StartupTS, 100, 10000, 100,
      "from 100 to 10,000"},
@@ -355,13 +355,13 @@ const BoxSpec kBoxes[] = {
      "from 100 to 10,000"},
 };
 
-std::string Refusal(const BoxSpec& box) {
+std::string Refusal(const BoxRow& box) {
   return std::string("Enter a whole number ") + box.range + ".";
 }
 
 TEST_F(OptionsTest, EveryBoxHasItsRangeAndStep) {
   Boot();
-  for (const BoxSpec& box : kBoxes) {
+  for (const BoxRow& box : kBoxes) {
     Open([&](TOptionsForm& f) {
       plat::UpDown& spin = f.*box.spin;
       plat::Edit& edit = f.*box.edit;
