@@ -100,9 +100,7 @@ class Session:
         began = time.monotonic()
         # One wineserver for the whole run: it would otherwise end a few seconds
         # after each last program and start again, cold, for the next.
-        subprocess.run([WINESERVER, "-p"], env=self.env, check=True, timeout=30)
-        subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        self._boot_prefix()
         install_wine_fonts(self.prefix)
         # No window manager runs on the private display: Wine then draws the
         # frames and caption bars itself, so screenshots show the captions.
@@ -115,6 +113,29 @@ class Session:
                             self.prefix], env=self.env, check=True, timeout=900)
         self.log(f"fresh Wine prefix {self.prefix} ({time.monotonic() - began:.1f} s), "
                  f"display {self.display}")
+
+    def _boot_prefix(self):
+        """Starts the prefix's wineserver and makes the prefix. Seen once in a
+        full run, right after the previous run had ended its own server:
+        wineboot ended at once with code 1. Its output goes to a log, which
+        this shows; then it tries once more with a fresh server."""
+        log_path = os.path.join(self.work, "wineboot.log")
+        for attempt in (1, 2):
+            subprocess.run([WINESERVER, "-p"], env=self.env, check=True, timeout=30)
+            with open(log_path, "w") as log:
+                done = subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdout=log,
+                                      stderr=subprocess.STDOUT, timeout=180)
+            if done.returncode == 0:
+                return
+            with open(log_path, errors="replace") as log:
+                tail = log.read()[-2000:]
+            self.log(f"wineboot -i ended with {done.returncode} (attempt {attempt}):\n{tail}")
+            for flag in ("-k", "-w"):
+                subprocess.run([WINESERVER, flag], env=self.env, timeout=30,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            shutil.rmtree(self.prefix)
+            os.makedirs(self.prefix)
+        raise RuntimeError(f"wineboot -i failed twice; see {log_path}")
 
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
