@@ -41,20 +41,22 @@ LONGLONG Now() {
   return t.QuadPart;
 }
 
-// Seconds for one engine attempt's block: obtained, written, given back.
+// Seconds for one engine attempt's block: obtained, written, given back;
+// a negative figure when the block could not be obtained.
 double EngineRun(std::uint64_t size) {
   const LONGLONG start = Now();
   plat::Block block = plat::AllocateZeroFilledBlock(size);
+  if (!block.Obtained()) return -1;
   plat::ReleaseBlock(block);
   return Seconds(Now() - start);
 }
 
-// Seconds for the same work done directly.
+// Seconds for the same work done directly (negative as above).
 double RawRun(std::uint64_t size) {
   const LONGLONG start = Now();
   void* base =
       VirtualAlloc(nullptr, static_cast<SIZE_T>(size), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (!base) throw plat::OutOfMemory();
+  if (!base) return -1;
   std::memset(base, 0, static_cast<std::size_t>(size));
   VirtualFree(base, 0, MEM_RELEASE);
   return Seconds(Now() - start);
@@ -76,33 +78,30 @@ int main(int argc, char** argv) {
   std::printf("%8s  %12s  %12s  %10s\n", "size MB", "engine MB/s", "raw MB/s", "engine/raw");
   double minRatio = 0;
   bool first = true;
-  try {
-    for (std::uint64_t sizeMB : kSizesMB) {
-      const std::uint64_t size = sizeMB * kMB;
-      // One untimed run of each, so that neither pays for first use alone.
-      EngineRun(size);
-      RawRun(size);
-      std::vector<double> engine, raw;
-      for (int run = 0; run < runs; ++run) {
-        if (run % 2 == 0) {
-          engine.push_back(EngineRun(size));
-          raw.push_back(RawRun(size));
-        } else {
-          raw.push_back(RawRun(size));
-          engine.push_back(EngineRun(size));
-        }
-      }
-      const double engineRate = static_cast<double>(sizeMB) / Median(engine);
-      const double rawRate = static_cast<double>(sizeMB) / Median(raw);
-      const double ratio = engineRate / rawRate;
-      std::printf("%8llu  %12.1f  %12.1f  %10.3f\n", static_cast<unsigned long long>(sizeMB),
-                  engineRate, rawRate, ratio);
-      minRatio = first ? ratio : std::min(minRatio, ratio);
-      first = false;
+  for (std::uint64_t sizeMB : kSizesMB) {
+    const std::uint64_t size = sizeMB * kMB;
+    // One untimed run of each, so that neither pays for first use alone.
+    if (EngineRun(size) < 0 || RawRun(size) < 0) {
+      std::printf("\nA block could not be obtained: not enough memory for this benchmark.\n");
+      return 2;
     }
-  } catch (const plat::OutOfMemory&) {
-    std::printf("\nA block could not be obtained: not enough memory for this benchmark.\n");
-    return 2;
+    std::vector<double> engine, raw;
+    for (int run = 0; run < runs; ++run) {
+      if (run % 2 == 0) {
+        engine.push_back(EngineRun(size));
+        raw.push_back(RawRun(size));
+      } else {
+        raw.push_back(RawRun(size));
+        engine.push_back(EngineRun(size));
+      }
+    }
+    const double engineRate = static_cast<double>(sizeMB) / Median(engine);
+    const double rawRate = static_cast<double>(sizeMB) / Median(raw);
+    const double ratio = engineRate / rawRate;
+    std::printf("%8llu  %12.1f  %12.1f  %10.3f\n", static_cast<unsigned long long>(sizeMB),
+                engineRate, rawRate, ratio);
+    minRatio = first ? ratio : std::min(minRatio, ratio);
+    first = false;
   }
   const bool met = minRatio >= kTargetRatio;
   std::printf("\nminimum ratio %.3f (target >= %.2f): %s\n", minRatio, kTargetRatio,

@@ -2,13 +2,18 @@
 """What it costs Quorvane to stay resident, measured under Wine beside a floor.
 
     python3 bench/resident_bench.py [--build build/win64] [--exe Quorvane.exe]
-        [--other-exe OLD/Quorvane.exe] [--quick] [--only cpu,driven,soak,calls]
+        [--other-exe OLD/Quorvane.exe] [--quick] [--only startup,cpu,driven,soak,calls]
         [--delays 100,2000] [--cpu-rounds N] [--slow-refreshes N]
 
 Runs the x86_64 build (Quorvane.exe, bench/refresh_floor.exe, bench/resident_probe.exe
 and the end-to-end driver) in a fresh Wine prefix on a private Xvfb display, with the
-end-to-end tests' session code (tests/e2e/wine_session.py). Three parts:
+end-to-end tests' session code (tests/e2e/wine_session.py). The parts:
 
+startup  The time from starting the program to its notification icon in the
+       notification area, and what the process holds once it has settled: the
+       counters of soak (below). The program starts as a later start does (its
+       settings stored), and again each round; with --other-exe the two builds
+       take turns. The figures are medians over the rounds (--rounds).
 cpu    The CPU time of the resident program over a fixed number of refreshes, at
        DisplayDelay 100 ms and 2000 ms, with the main window hidden and shown (shown
        through the notification icon's callback message, WM_LBUTTONUP), and the same
@@ -482,6 +487,43 @@ def soak_part(bench, args):
     log()
 
 
+def startup_part(bench, args):
+    log(f"== Start-up: to the notification icon, then the counters after {args.settle} s; "
+        f"median of {args.rounds} rounds")
+    s = bench.session
+    exes = [("this build", bench.exe)]
+    if bench.other_exe:
+        exes.append(("other build", bench.other_exe))
+    seconds = collections.defaultdict(list)
+    counters = collections.defaultdict(lambda: collections.defaultdict(list))
+    for _ in range(args.rounds):
+        for name, exe in exes:
+            s.reg_set(SETTINGS_KEY, dict(DEFAULT_SETTINGS, **QUICK_START))
+            icons = s.tray_icons()
+            began = time.monotonic()
+            program = Launched(s, [exe], os.path.join(bench.logs, "startup.log"))
+            if s.tray_icons(expect=icons + 1, timeout_ms=30000) != icons + 1:
+                raise RuntimeError(f"{exe}: no notification icon")
+            seconds[name].append(time.monotonic() - began)
+            _, lines = s.driver("pid", os.path.basename(exe), timeout_ms=30000)
+            run = Running(program, int(lines[0]))
+            settle(args.settle)
+            for key, value in bench.counters(run).items():
+                counters[name][key].append(value)
+            bench.stop_quorvane(run)
+            s.tray_icons(expect=icons, timeout_ms=10000)
+    for name, _ in exes:
+        log(f"  {name}: {statistics.median(seconds[name]) * 1000:.0f} ms to the icon "
+            f"(each round: {', '.join(f'{t * 1000:.0f}' for t in seconds[name])})")
+        for key, values in counters[name].items():
+            try:
+                shown = f"{statistics.median(int(v) for v in values):14.0f}"
+            except (TypeError, ValueError):
+                shown = f"{'n/a':>14}"
+            log(f"    {key:18} {shown}")
+    log()
+
+
 def count_calls(path, start, refreshes):
     with open(path, errors="replace") as f:
         f.seek(start)
@@ -535,7 +577,7 @@ def main():
     ap.add_argument("--exe", help="another x86_64 Quorvane.exe to measure (default: the one "
                     "of --build)")
     ap.add_argument("--work", default=os.path.join(ROOT, "build", "bench-resident"))
-    ap.add_argument("--only", default="cpu,driven,soak,calls",
+    ap.add_argument("--only", default="startup,cpu,driven,soak,calls",
                     help="parts to run, comma-separated")
     ap.add_argument("--fast-refreshes", type=int, default=100, help="at DisplayDelay 100 ms")
     ap.add_argument("--slow-refreshes", type=int, default=20, help="at DisplayDelay 2000 ms")
@@ -547,7 +589,7 @@ def main():
                     help="refreshes per program and round in the driven part")
     ap.add_argument("--rounds", type=int, default=5, help="rounds of the driven part")
     ap.add_argument("--other-exe", help="another x86_64 Quorvane.exe to compare with in the "
-                    "driven part (say, the build before a change)")
+                    "start-up and driven parts (say, the build before a change)")
     ap.add_argument("--soak-refreshes", type=int, default=10000)
     ap.add_argument("--free-ups", type=int, default=1000)
     ap.add_argument("--calls", type=int, default=200, help="refreshes traced per case")
@@ -568,6 +610,8 @@ def main():
         bench.session.start()
         log(f"{bench.exe}\nWine {bench.session.wine('--version').strip()}, "
             f"{os.cpu_count()} CPUs, load {os.getloadavg()[0]:.1f}\n")
+        if "startup" in parts:
+            startup_part(bench, args)
         if "cpu" in parts:
             cpu_part(bench, args)
         if "driven" in parts:

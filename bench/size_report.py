@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Where the bytes of the Windows program go.
 
-    python3 bench/size_report.py [--build build/win32] [--top 25] [--baseline OLD.exe]
+    python3 bench/size_report.py [--build build/win32] [--top 25] [--baseline OLD.exe] [--gate]
 
 Reads what the Windows build leaves in its folder:
   Quorvane.exe             the shipped, stripped program: its size by PE section;
@@ -12,7 +12,8 @@ Reads what the Windows build leaves in its folder:
                            data (nm --size-sort);
   the compiled resources   each icon, bitmap and version record.
 With --baseline, the sections are compared with another build of the program.
-Prints figures only; the exit code is 0 unless a file is missing.
+Prints figures; the exit code is 0 unless a file is missing or, with --gate
+(a step of scripts/test.sh), the program is larger than its goal.
 """
 
 import argparse
@@ -33,8 +34,8 @@ RESOURCE_TYPES = {1: "CURSOR", 2: "BITMAP", 3: "ICON", 4: "MENU", 5: "DIALOG", 6
                   16: "VERSION", 24: "MANIFEST"}
 
 
-# The size the shipped program must stay within, pictures included.
-GOAL_BYTES = 160_000
+# The size the shipped program must stay within, pictures included: 96 KB.
+GOAL_BYTES = 98_304
 
 def tool(exe, name):
     """The binutils program `name` of the toolchain that made `exe`."""
@@ -197,6 +198,8 @@ def main():
                     help="the Windows build folder (default build/win32)")
     ap.add_argument("--top", type=int, default=25, help="rows in the longest tables")
     ap.add_argument("--baseline", help="another Quorvane.exe to compare the sections with")
+    ap.add_argument("--gate", action="store_true",
+                    help="exit with 1 when the program is larger than its goal")
     args = ap.parse_args()
 
     exe = os.path.join(args.build, "Quorvane.exe")
@@ -269,6 +272,10 @@ def main():
         for kind, name, size in listed:
             print(f"  {kind:12} {str(name):24} {size:7}")
         print(f"  {'directory':37} {rsrc - sum(size for _, _, size in listed):7}")
+    if args.gate and total > GOAL_BYTES:
+        print(f"\nsize_report: {exe} is {total} bytes, {total - GOAL_BYTES} over its goal of "
+              f"{GOAL_BYTES}")
+        return 1
     return 0
 
 

@@ -2,9 +2,14 @@
 enable_language(RC)
 
 # Sized for the shipped program (bench/size_report.py shows where the bytes go):
+#   -fno-exceptions         the program carries its errors as values (platform/
+#   -fno-asynchronous-      status.h): no unwinder, personality routine or
+#    unwind-tables          exception objects from the runtime libraries, no
+#                           unwind tables and no landing pads in every function.
+#                           scripts/check-no-exceptions.sh keeps throw, try and
+#                           catch out of the sources.
 #   -fno-rtti               no type names and type_info for every class with a
 #                           virtual function; nothing uses typeid or dynamic_cast.
-#                           Exceptions still carry the type information they need.
 #   -fno-threadsafe-statics the program has one thread, so local statics need no
 #                           lock around their first initialisation.
 #   no -fdata-sections      with it, GCC for Windows puts zero-initialised
@@ -23,10 +28,20 @@ enable_language(RC)
 #                           probes the compiler may also push a call's arguments
 #                           instead of storing them (-mno-accumulate-outgoing-args),
 #                           which is about 4 KB smaller.
-set(QV_WIN_FLAGS -Os -ffunction-sections -Wall -Wextra -fno-rtti
+#   -mpreferred-stack-boundary=2   (32-bit only) the stack is kept aligned to
+#                           4 bytes, all that the 32-bit Windows ABI promises
+#                           and all the program's data needs (it uses no SSE):
+#                           no code to realign 16 bytes around every call.
+#   -fomit-frame-pointer    (32-bit only; the 64-bit default already) EBP is a
+#                           free register, and no frame set-up in every function.
+set(QV_WIN_FLAGS -Os -ffunction-sections -Wall -Wextra -fno-exceptions
+  -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-rtti
   -fno-threadsafe-statics -mno-stack-arg-probe -Werror=frame-larger-than=4000
   -mno-accumulate-outgoing-args
   "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/implicit_templates.h>")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  list(APPEND QV_WIN_FLAGS -mpreferred-stack-boundary=2 -fomit-frame-pointer)
+endif()
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0400 WINVER=0x0400 _WIN32_IE=0x0300)
 
 file(GLOB QV_WIN32_BACKEND CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp)
@@ -45,6 +60,7 @@ file(GLOB QV_WIN32_BACKEND CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/win3
 add_library(quorvane_objects OBJECT app/main.cpp ${QV_CORE_SOURCES} ${QV_WIN32_BACKEND}
   resources/quorvane.rc)
 set_target_properties(quorvane_objects PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+add_dependencies(quorvane_objects check_no_exceptions)
 target_include_directories(quorvane_objects PRIVATE ${PROJECT_SOURCE_DIR}
   ${PROJECT_BINARY_DIR}/resources)
 target_compile_options(quorvane_objects PRIVATE ${QV_WIN_FLAGS}
@@ -54,20 +70,30 @@ target_compile_options(quorvane_objects PRIVATE ${QV_WIN_FLAGS}
 # system the program is for (Windows 9x and NT never move one), and without
 # them it is about 5 KB smaller. (Newer Windows then cannot place it at a
 # random address.)
+#
+# The program's own entry point (platform/win32/entry.cpp) replaces the C
+# runtime's start-up objects (-nostartfiles), which parse arguments the
+# program does not take and install handlers it does not use.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(QV_ENTRY _QuorvaneEntry@0)
+else()
+  set(QV_ENTRY QuorvaneEntry)
+endif()
 set(QV_WIN_LINK_OPTIONS -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
   -Wl,--disable-dynamicbase,--disable-reloc-section)
+set(QV_PROGRAM_LINK_OPTIONS ${QV_WIN_LINK_OPTIONS} -nostartfiles -Wl,-e,${QV_ENTRY})
 set(QV_WIN_LIBS comctl32 shell32 advapi32 gdi32 user32 kernel32)
 
 add_executable(Quorvane WIN32 $<TARGET_OBJECTS:quorvane_objects>)
 # The link map (Quorvane.map) says which object or library member brought in
 # each piece of the program, and why.
-target_link_options(Quorvane PRIVATE ${QV_WIN_LINK_OPTIONS} -s
+target_link_options(Quorvane PRIVATE ${QV_PROGRAM_LINK_OPTIONS} -s
   -Wl,-Map=${PROJECT_BINARY_DIR}/Quorvane.map)
 target_link_libraries(Quorvane PRIVATE ${QV_WIN_LIBS})
 
 add_executable(Quorvane_unstripped WIN32 $<TARGET_OBJECTS:quorvane_objects>)
 set_target_properties(Quorvane_unstripped PROPERTIES OUTPUT_NAME Quorvane.unstripped)
-target_link_options(Quorvane_unstripped PRIVATE ${QV_WIN_LINK_OPTIONS})
+target_link_options(Quorvane_unstripped PRIVATE ${QV_PROGRAM_LINK_OPTIONS})
 target_link_libraries(Quorvane_unstripped PRIVATE ${QV_WIN_LIBS})
 
 include(${PROJECT_SOURCE_DIR}/resources/resources.cmake OPTIONAL)

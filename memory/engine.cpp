@@ -48,10 +48,15 @@ void ShowBoxGuarded(plat::BoxKind kind, const std::string& text) {
   timer.SetEnabled(restore);
 }
 
-void AllocateAndRelease(std::uint64_t sizeBytes) {
-  if (sizeBytes > LargestRequestBytes()) throw plat::OutOfMemory();
+// One attempt's block: obtained, written and given back. False when the
+// memory could not be obtained (a request the process could never hold
+// counts as that too); nothing is then left allocated.
+bool AllocateAndRelease(std::uint64_t sizeBytes) {
+  if (sizeBytes > LargestRequestBytes()) return false;
   plat::Block block = plat::AllocateZeroFilledBlock(sizeBytes);
+  if (!block.Obtained()) return false;
   plat::ReleaseBlock(block);
+  return true;
 }
 
 }  // namespace
@@ -64,32 +69,33 @@ TFreeResult FreeUpMemory(std::uint64_t sizeBytes, std::int32_t attempts, std::ui
   if (sizeBytes == 0) return frReached;
   TFreeResult result;
   const std::string number = plat::IntToStr(static_cast<std::int64_t>(sizeBytes));
-  try {
-    std::int32_t attempt = 1;
-    std::uint64_t avail = 0;
-    do {
-      ReportStatus("Working (attempt " + plat::IntToStr(attempt) + ")... please wait", siWorking);
-      AllocateAndRelease(sizeBytes);
-      avail = plat::QueryMemoryStatus().availPhys;
-      ++attempt;
-    } while (attempt <= attempts && avail < sizeBytes);
-    if (avail >= sizeBytes) {
-      result = frReached;
-    } else {
-      result = frNotReached;
-      if (errorMode == emShowMessage) {
-        ShowBoxGuarded(plat::BoxKind::Warning,
-                       "Quorvane: Unable to keep " + number +
-                           " bytes free! May be you do not have enough physical memory. "
-                           "Please check your settings.");
-      }
-    }
-  } catch (...) {
+  std::int32_t attempt = 1;
+  std::uint64_t avail = 0;
+  bool obtained;
+  do {
+    ReportStatus("Working (attempt " + plat::IntToStr(attempt) + ")... please wait", siWorking);
+    // A failed attempt ends the run: the remaining attempts are dropped.
+    obtained = AllocateAndRelease(sizeBytes);
+    if (!obtained) break;
+    avail = plat::QueryMemoryStatus().availPhys;
+    ++attempt;
+  } while (attempt <= attempts && avail < sizeBytes);
+  if (!obtained) {
     result = frAllocFailed;
     if (errorMode == emShowMessage) {
       ShowBoxGuarded(plat::BoxKind::Error,
                      "Quorvane: An error has occured while attempting to free " + number +
                          " bytes. You do not have enough memory. Please check your settings.");
+    }
+  } else if (avail >= sizeBytes) {
+    result = frReached;
+  } else {
+    result = frNotReached;
+    if (errorMode == emShowMessage) {
+      ShowBoxGuarded(plat::BoxKind::Warning,
+                     "Quorvane: Unable to keep " + number +
+                         " bytes free! May be you do not have enough physical memory. "
+                         "Please check your settings.");
     }
   }
   ReportFigures();

@@ -1,14 +1,14 @@
 // The application object: owns every form, runs the message loop, holds the
-// application title and turns errors that no handler caught into an error box.
+// application title and shows the errors that handlers return in an error box.
 #pragma once
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/status.h"
 
 namespace plat {
 
@@ -67,18 +67,13 @@ class AppObject {
 
   std::string ExeName() const;
 
-  // Runs an event handler; an error it does not catch reaches the error box.
-  template <class F>
-  void Dispatch(F&& handler) {
-    try {
-      handler();
-    } catch (const std::exception& error) {
-      ShowException(error.what());
-    }
-  }
-  // The application-wide error box: the message, with a full stop added when
-  // its last character comes after '.', titled with the application title.
-  void ShowException(const std::string& message);
+  // Runs an event handler; a failure it returns reaches the error box, and
+  // the program goes on.
+  void Dispatch(const Event& handler) { ReportError(handler()); }
+  // The application-wide error box, for a failed status (nothing for
+  // success): the message, with a full stop added when its last character
+  // comes after '.', titled with the application title.
+  void ReportError(const Status& status);
 
   void SetBusyCursor(bool busy);
 
@@ -120,24 +115,13 @@ void ShowModalSingle(bool& isOpen, T*& instance) {
   App().Release(*form);
 }
 
-// An error raised by a handler, shown by the application-wide error box.
-// (Derived from std::exception itself: std::runtime_error would bring the
-// runtime library's second, older std::string into the Windows program.)
-class ToolkitError : public std::exception {
- public:
-  explicit ToolkitError(std::string message) : message_(std::move(message)) {}
-  const char* what() const noexcept override { return message_.c_str(); }
-
- private:
-  std::string message_;
-};
-
 // Standard whole-number conversion: leading blanks, then an optional sign and
 // decimal digits, or a hexadecimal number after $, x or 0x. Anything else, an
-// empty text or a value beyond 32 bits raises "'text' is not a valid integer value".
-int StrToInt(const std::string& text);
-// Raises that error for `text`.
-[[noreturn]] void ThrowNotAnInteger(const std::string& text);
+// empty text or a value beyond 32 bits fails with "'text' is not a valid
+// integer value".
+Result<int> StrToInt(const std::string& text);
+// That failure for `text`.
+Status NotAnInteger(const std::string& text);
 
 // Decimal text of a whole number, with a minus sign when it is negative.
 std::string IntToStr(std::int64_t value);

@@ -81,9 +81,9 @@ class Control {
 
   // The order in which Tab visits this control's direct children: the ones
   // listed, in that order, then any others in creation order. Without a list,
-  // creation order. Listing a control that is not a direct child throws
-  // ToolkitError.
-  void SetTabOrder(std::vector<Control*> children);
+  // creation order. A list naming a control that is not a direct child is
+  // refused, and the order stays as it was.
+  Status SetTabOrder(std::vector<Control*> children);
   std::vector<Control*> TabOrder() const;
 
   // Text shown by the control (caption of a label, button or group box, the
@@ -366,8 +366,8 @@ class TabSheet : public Control {
 bool ParseSpinText(const std::string& text, long long* value);
 
 // The number in a spin control's edit box, read as the control reads it, for
-// handlers that compare what the boxes hold: raises ToolkitError "'text' is
-// not a valid integer value" for a text the control could never take.
-int SpinTextToInt(const std::string& text);
+// handlers that compare what the boxes hold: fails with "'text' is not a
+// valid integer value" for a text the control could never take.
+Result<int> SpinTextToInt(const std::string& text);
 
 }  // namespace plat

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 
 namespace plat {
 
@@ -21,21 +20,17 @@ struct MemoryStatus {
 // One query of the operating system per call; never fails.
 MemoryStatus QueryMemoryStatus();
 
-// A block newly committed from the operating system.
+// A block newly committed from the operating system; none (a null base) when
+// it could not be obtained.
 struct Block {
   void* base = nullptr;
   std::uint64_t size = 0;
-};
-
-// Raised when a block cannot be obtained (address space or commit refused).
-// (Derived from std::exception itself, as ToolkitError is.)
-class OutOfMemory : public std::exception {
- public:
-  const char* what() const noexcept override { return "Out of memory"; }
+  bool Obtained() const { return base != nullptr; }
 };
 
 // Reserves and commits `size` bytes and writes zero into every byte, so that
-// every page becomes resident. Throws OutOfMemory; never returns less.
+// every page becomes resident. When the address space or the commit is
+// refused it returns no block (and holds nothing); never a smaller one.
 Block AllocateZeroFilledBlock(std::uint64_t size);
 
 // Decommits and releases the block at once, so the next status query counts

@@ -7,6 +7,8 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/status.h"
+
 namespace plat {
 
 struct Point {
@@ -73,7 +75,9 @@ constexpr Shortcut Ctrl(char letter) {
 // calling function made for it, so a handler costs no copy, move or destroy
 // code, which std::function would add for every lambda. A larger callable, or
 // one that owns something, does not compile. Calling an empty one does
-// nothing.
+// nothing. A handler may return a Status: a failed one is the error that the
+// toolkit shows in the application-wide error box (a handler returning
+// nothing always succeeds).
 class Event {
  public:
   Event() = default;
@@ -89,17 +93,21 @@ class Event {
   }
 
   explicit operator bool() const { return call_ != nullptr; }
-  void operator()() const {
-    if (call_) call_(data_);
-  }
+  Status operator()() const { return call_ ? call_(data_) : Status(); }
 
  private:
   template <class F>
-  static void Call(const void* data) {
-    (*static_cast<F*>(const_cast<void*>(data)))();
+  static Status Call(const void* data) {
+    F& handler = *static_cast<F*>(const_cast<void*>(data));
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+      handler();
+      return Status();
+    } else {
+      return handler();
+    }
   }
   alignas(void*) unsigned char data_[3 * sizeof(void*)] = {};
-  void (*call_)(const void*) = nullptr;
+  Status (*call_)(const void*) = nullptr;
 };
 
 // Opaque handle of a picture loaded from the program's resources; 0 when absent.

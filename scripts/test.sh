@@ -53,8 +53,10 @@ else
 fi
 if ((win32_built)); then
   step "win32 import check" bash scripts/check-imports.sh "$out/win32/Quorvane.exe"
+  step "win32 size within its goal" python3 bench/size_report.py --build "$out/win32" --gate
 else
   skipped "win32 import check" "the win32 build failed"
+  skipped "win32 size within its goal" "the win32 build failed"
 fi
 if ((win64_built)); then
   step "end-to-end tests (win64 under Wine)" \

@@ -34,7 +34,7 @@ TLBMainForm::TLBMainForm()
                    right(PercentUsedLbl), right(Bevel1) - 1};
 
   FreeNowBtn.OnClick = [this] { FreeNowBtnClick(); };
-  Edit1.OnChange = [this] { Edit1Change(); };
+  Edit1.OnChange = [this] { return Edit1Change(); };
   OptionsSB.OnClick = [this] { OptionsSBClick(); };
   HelpSB.OnClick = [this] { HelpSBClick(); };
   MinimizeSB.OnClick = [this] { MinimizeSBClick(); };
@@ -95,7 +95,7 @@ void TLBMainForm::FormCreate() {
   MemoryCeilingMB = ComputeMemoryCeilingMB(plat::QueryMemoryStatus().totalPhys);
   // Setting the size above already coloured the box, against a ceiling that
   // was still 0; colour it again against the real one.
-  plat::App().Dispatch([this] { Edit1Change(); });
+  plat::App().ReportError(Edit1Change());
 }
 
 void TLBMainForm::FormDestroy() {
@@ -170,11 +170,13 @@ void TLBMainForm::MinimizeSBClick() {
   Hide();
 }
 
-void TLBMainForm::Edit1Change() {
-  // A text that is not a whole number raises here and reaches the
+plat::Status TLBMainForm::Edit1Change() {
+  // A text that is not a whole number fails here and reaches the
   // application's error box; the colour then stays as it was.
-  const int value = plat::StrToInt(Edit1.Text());
-  Edit1.SetFontColour(value > MemoryCeilingMB ? plat::kRed : plat::kWindowTextColour);
+  const plat::Result<int> value = plat::StrToInt(Edit1.Text());
+  if (!value.Ok()) return value.GetStatus();
+  Edit1.SetFontColour(value.Value() > MemoryCeilingMB ? plat::kRed : plat::kWindowTextColour);
+  return plat::Status();
 }
 
 void TLBMainForm::ExitSBClick() {

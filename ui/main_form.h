@@ -108,7 +108,7 @@ class TLBMainForm : public plat::Form {
   void OptionsSBClick();
   void HelpSBClick();
   void MinimizeSBClick();
-  void Edit1Change();
+  plat::Status Edit1Change();
   void ExitSBClick();
   // The Free button and both "Free now" items.
   void FreeNowBtnClick();

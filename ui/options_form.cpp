@@ -30,10 +30,11 @@ TOptionsForm::TOptionsForm()
   BitBtn2.Glyph = res::kCancelGlyph;
   BitBtn2.IsCancel = true;
   // "Check every" comes before the threshold, although it stands below it.
-  AutoCleanGB.SetTabOrder({&AutoCleanCB, &Edit5, &Edit6, &Edit7, &Edit8, &ErrorRG});
-  Edit2.OnChange = [this] { Edit2Change(); };
-  Edit5.OnChange = [this] { Edit5Change(); };
-  Edit8.OnChange = [this] { Edit8Change(); };
+  plat::App().ReportError(
+      AutoCleanGB.SetTabOrder({&AutoCleanCB, &Edit5, &Edit6, &Edit7, &Edit8, &ErrorRG}));
+  Edit2.OnChange = [this] { return Edit2Change(); };
+  Edit5.OnChange = [this] { return Edit5Change(); };
+  Edit8.OnChange = [this] { return Edit8Change(); };
 }
 
 TOptionsForm::~TOptionsForm() {
@@ -62,9 +63,9 @@ void TOptionsForm::FormCreate() {
   ErrorRG.SetItemIndex(s.AutoError);
   DisplayUD.SetPosition(Low16(s.DisplayDelay));
   // The ceiling may have changed the colours that the design texts left.
-  plat::App().Dispatch([this] { Edit2Change(); });
-  plat::App().Dispatch([this] { WarnAboveCeiling(Edit5, plat::SpinTextToInt(Edit5.Text())); });
-  plat::App().Dispatch([this] { WarnAboveCeiling(Edit8, plat::SpinTextToInt(Edit8.Text())); });
+  plat::App().ReportError(WarnAboveCeiling(Edit2));
+  plat::App().ReportError(WarnAboveCeiling(Edit5));
+  plat::App().ReportError(WarnAboveCeiling(Edit8));
 }
 
 plat::CloseAction TOptionsForm::FormClose(plat::CloseAction) {
@@ -128,27 +129,41 @@ void TOptionsForm::WarnAboveCeiling(plat::Edit& edit, int megabytes) {
 
 // The boxes are read as their spin controls read them, so that the colour and
 // the coupling see the number that OK would store: a text that is not a whole
-// number raises here, the application's error box shows it, and the colour
+// number fails here, the application's error box shows it, and the colour
 // stays as it was.
-void TOptionsForm::Edit2Change() {
-  WarnAboveCeiling(Edit2, plat::SpinTextToInt(Edit2.Text()));
+plat::Status TOptionsForm::WarnAboveCeiling(plat::Edit& edit) {
+  const plat::Result<int> megabytes = plat::SpinTextToInt(edit.Text());
+  if (!megabytes.Ok()) return megabytes.GetStatus();
+  WarnAboveCeiling(edit, megabytes.Value());
+  return plat::Status();
+}
+
+plat::Status TOptionsForm::Edit2Change() {
+  return WarnAboveCeiling(Edit2);
 }
 
 // The background size never falls below the threshold: the value just edited
 // wins and the other box follows it. Writing the text a box already holds
-// raises no change, so the echo stops after one round.
-void TOptionsForm::Edit5Change() {
-  WarnAboveCeiling(Edit5, plat::SpinTextToInt(Edit5.Text()));
-  const int size = plat::SpinTextToInt(Edit5.Text());
-  const int threshold = plat::SpinTextToInt(Edit8.Text());
-  if (size <= threshold) Edit8.SetText(Edit5.Text());
+// raises no change, so the echo stops after one round. A box that holds no
+// number stops the handler where it is met.
+plat::Status TOptionsForm::Edit5Change() {
+  const plat::Result<int> size = plat::SpinTextToInt(Edit5.Text());
+  if (!size.Ok()) return size.GetStatus();
+  WarnAboveCeiling(Edit5, size.Value());
+  const plat::Result<int> threshold = plat::SpinTextToInt(Edit8.Text());
+  if (!threshold.Ok()) return threshold.GetStatus();
+  if (size.Value() <= threshold.Value()) Edit8.SetText(Edit5.Text());
+  return plat::Status();
 }
 
-void TOptionsForm::Edit8Change() {
-  WarnAboveCeiling(Edit8, plat::SpinTextToInt(Edit8.Text()));
-  const int size = plat::SpinTextToInt(Edit5.Text());
-  const int threshold = plat::SpinTextToInt(Edit8.Text());
-  if (size <= threshold) Edit5.SetText(Edit8.Text());
+plat::Status TOptionsForm::Edit8Change() {
+  const plat::Result<int> threshold = plat::SpinTextToInt(Edit8.Text());
+  if (!threshold.Ok()) return threshold.GetStatus();
+  WarnAboveCeiling(Edit8, threshold.Value());
+  const plat::Result<int> size = plat::SpinTextToInt(Edit5.Text());
+  if (!size.Ok()) return size.GetStatus();
+  if (size.Value() <= threshold.Value()) Edit5.SetText(Edit8.Text());
+  return plat::Status();
 }
 
 void ShowOptions() {

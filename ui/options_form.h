@@ -74,14 +74,17 @@ class TOptionsForm : public plat::Form {
   void FormCreate() override;
   plat::CloseAction FormClose(plat::CloseAction proposed) override;
   void BitBtn1Click();
-  void Edit2Change();
-  void Edit5Change();
-  void Edit8Change();
+  plat::Status Edit2Change();
+  plat::Status Edit5Change();
+  plat::Status Edit8Change();
 
  private:
   // The red warning of a megabyte box whose number exceeds the machine's
   // memory less the reserve.
   static void WarnAboveCeiling(plat::Edit& edit, int megabytes);
+  // Colours a box by the number its spin control would read from it; fails,
+  // leaving the colour, when its text is no number.
+  static plat::Status WarnAboveCeiling(plat::Edit& edit);
   // Checks the boxes in Tab order, all pages; the first whose spin control
   // cannot take its text gets an error box naming the range, then the
   // focus with its text selected on its page. True when every box is good.

@@ -43,7 +43,7 @@ void AppObject::Release(Form& form) {
   std::unique_ptr<Form> doomed = std::move(*it);
   forms_.erase(it);
   modal_.erase(std::remove(modal_.begin(), modal_.end(), doomed.get()), modal_.end());
-  Dispatch([&] { doomed->FormDestroy(); });
+  doomed->FormDestroy();
 }
 
 void AppObject::ActivateFront() {
@@ -75,7 +75,7 @@ void AppObject::DestroyForms() {
     std::unique_ptr<Form> form = std::move(forms_.back());
     forms_.pop_back();
     modal_.erase(std::remove(modal_.begin(), modal_.end(), form.get()), modal_.end());
-    Dispatch([&] { form->FormDestroy(); });
+    form->FormDestroy();
   }
 }
 
@@ -83,8 +83,9 @@ std::string AppObject::ExeName() const {
   return ExecutablePath();
 }
 
-void AppObject::ShowException(const std::string& message) {
-  std::string text = message;
+void AppObject::ReportError(const Status& status) {
+  if (status.Ok()) return;
+  std::string text = status.Message();
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   ShowErrorBox(title_, text);
 }

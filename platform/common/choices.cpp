@@ -22,9 +22,7 @@ void CheckBox::SetChecked(bool checked) {
 void CheckBox::Click() {
   if (!Enabled()) return;
   SetChecked(!checked_);
-  App().Dispatch([&] {
-    if (OnClick) OnClick();
-  });
+  App().Dispatch(OnClick);
 }
 
 RadioGroup::RadioGroup(Control& parent, const Bounds& bounds, const char* caption,
@@ -46,9 +44,7 @@ void RadioGroup::ClickItem(int index) {
   if (!Enabled() || index < 0 || index >= static_cast<int>(items_.size())) return;
   if (index == index_) return;  // a chosen radio button stays chosen: no change
   SetItemIndex(index);
-  App().Dispatch([&] {
-    if (OnClick) OnClick();
-  });
+  App().Dispatch(OnClick);
 }
 
 void RadioGroup::MoveSelection(bool forward) {

@@ -84,14 +84,15 @@ bool Control::Showing() const {
   return true;
 }
 
-void Control::SetTabOrder(std::vector<Control*> children) {
+Status Control::SetTabOrder(std::vector<Control*> children) {
   for (Control* child : children) {
     if (std::find(children_.begin(), children_.end(), child) == children_.end()) {
-      throw ToolkitError("tab order lists a control that is not a child");
+      return Status::Error("tab order lists a control that is not a child");
     }
   }
   tabOrder_ = std::move(children);
   OwnerForm().Notify(Property::TabOrder);
+  return Status();
 }
 
 std::vector<Control*> Control::TabOrder() const {
@@ -126,9 +127,7 @@ Label::Label(Control& parent, const Bounds& bounds, const char* caption, Align a
 
 void Label::Click() {
   if (!Enabled()) return;
-  App().Dispatch([&] {
-    if (OnClick) OnClick();
-  });
+  App().Dispatch(OnClick);
 }
 
 Panel::Panel(Control& parent, const Bounds& bounds, Bevels bevels, Colour colour)
@@ -161,9 +160,7 @@ Button::Button(Control& parent, const Bounds& bounds, const char* caption, const
 void Button::Click() {
   if (!Enabled()) return;
   const int result = modalResult_;
-  App().Dispatch([&] {
-    if (OnClick) OnClick();
-  });
+  App().Dispatch(OnClick);
   // The handler's boxes may have seen the program end and this button go.
   if (result != mrNone && !App().Terminated()) OwnerForm().SetModalResult(result);
 }
@@ -177,9 +174,7 @@ SpeedButton::SpeedButton(Control& parent, const Bounds& bounds, const char* capt
 
 void SpeedButton::Click() {
   if (!Enabled()) return;
-  App().Dispatch([&] {
-    if (OnClick) OnClick();
-  });
+  App().Dispatch(OnClick);
 }
 
 Edit::Edit(Control& parent, const Bounds& bounds, const char* text)
@@ -189,9 +184,7 @@ Edit::Edit(Control& parent, const Bounds& bounds, const char* text)
 }
 
 void Edit::TextChanged() {
-  App().Dispatch([&] {
-    if (OnChange) OnChange();
-  });
+  App().Dispatch(OnChange);
 }
 
 void Edit::UserEdited(const std::string& text) {
@@ -245,9 +238,9 @@ bool ParseSpinText(const std::string& text, long long* value) {
   return true;
 }
 
-int SpinTextToInt(const std::string& text) {
+Result<int> SpinTextToInt(const std::string& text) {
   long long value = 0;
-  if (!ParseSpinText(text, &value)) ThrowNotAnInteger(text);
+  if (!ParseSpinText(text, &value)) return NotAnInteger(text);
   return static_cast<int>(value);
 }
 

@@ -108,8 +108,7 @@ void Form::UpdateNow() {
 
 void Form::CloseRequest() {
   CloseAction proposed = App().MainForm() == this ? CloseAction::Free : CloseAction::Hide;
-  CloseAction action = proposed;
-  App().Dispatch([&] { action = FormClose(proposed); });
+  CloseAction action = FormClose(proposed);
   if (action == CloseAction::None) return;
   if (inModal_) {
     // Closing a modal form ends its modal loop; the caller frees it.
@@ -180,8 +179,7 @@ int Form::ShowModal() {
 void Form::SetModalResult(int result) {
   modalResult_ = result;
   if (inModal_ && result != mrNone) {
-    CloseAction action = CloseAction::Hide;
-    App().Dispatch([&] { action = FormClose(CloseAction::Hide); });
+    CloseAction action = FormClose(CloseAction::Hide);
     freeAfterModal_ = action == CloseAction::Free;
     if (action == CloseAction::None) modalResult_ = mrNone;
   }
@@ -245,7 +243,7 @@ bool Form::ContextMenuRequest(Control* over, Point at) {
 }
 
 void Form::Painted() {
-  App().Dispatch([&] { FormPaint(); });
+  FormPaint();
 }
 
 }  // namespace plat

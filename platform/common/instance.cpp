@@ -49,7 +49,7 @@ bool CarryOutCommand(CopyCommand command) {
     case CopyCommand::Show:
       // While the program starts no form has taken the request yet; once it
       // is ending there is nothing left to show.
-      if (!app.Terminated()) app.Dispatch([&] { app.OnShowRequest(); });
+      if (!app.Terminated()) app.Dispatch(app.OnShowRequest);
       return false;
     case CopyCommand::End:
       return app.EndSession();

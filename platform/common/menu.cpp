@@ -18,9 +18,7 @@ MenuItem::MenuItem(PopupMenu& menu, const char* caption, Shortcut shortcut, cons
 
 void MenuItem::Click() {
   if (!Enabled || IsSeparator()) return;
-  App().Dispatch([&] {
-    if (OnClick) OnClick();
-  });
+  App().Dispatch(OnClick);
 }
 
 PopupMenu::PopupMenu(Form& owner) : owner_(owner) {
@@ -28,9 +26,7 @@ PopupMenu::PopupMenu(Form& owner) : owner_(owner) {
 }
 
 void PopupMenu::Popup(Point at) {
-  App().Dispatch([&] {
-    if (OnPopup) OnPopup();
-  });
+  App().Dispatch(OnPopup);
   if (MenuItem* chosen = TrackMenu(*this, at)) chosen->Click();
 }
 

@@ -44,9 +44,7 @@ void NotifyIcon::MouseMessage(std::uint32_t message) {
   if (message == kLeftButtonUp) handler = &OnLeftClick;
   if (message == kRightButtonUp) handler = &OnRightClick;
   if (!handler) return;
-  App().Dispatch([&] {
-    if (*handler) (*handler)();
-  });
+  App().Dispatch(*handler);
 }
 
 void NotifyIcon::ShellRestarted() {

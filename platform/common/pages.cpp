@@ -56,9 +56,7 @@ void PageControl::Activate(TabSheet* page) {
 void PageControl::UserActivate(TabSheet* page) {
   if (!Enabled() || !page || page == active_) return;
   Activate(page);
-  App().Dispatch([&] {
-    if (OnChange) OnChange();
-  });
+  App().Dispatch(OnChange);
 }
 
 void PageControl::ClickTab(int index) {

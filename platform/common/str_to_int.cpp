@@ -87,16 +87,16 @@ std::string IntToStr(std::int64_t value) {
   return text;
 }
 
-void ThrowNotAnInteger(const std::string& text) {
+Status NotAnInteger(const std::string& text) {
   std::string message = "'";
   message += text;
   message += "' is not a valid integer value";
-  throw ToolkitError(std::move(message));
+  return Status::Error(std::move(message));
 }
 
-int StrToInt(const std::string& text) {
+Result<int> StrToInt(const std::string& text) {
   int value = 0;
-  if (!Convert(text, &value)) ThrowNotAnInteger(text);
+  if (!Convert(text, &value)) return NotAnInteger(text);
   return value;
 }
 

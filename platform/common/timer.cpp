@@ -35,9 +35,7 @@ void Timer::Restart() {
 
 void Timer::Fire() {
   if (!enabled_ || interval_ == 0) return;
-  App().Dispatch([&] {
-    if (OnTimer) OnTimer();
-  });
+  App().Dispatch(OnTimer);
 }
 
 }  // namespace plat

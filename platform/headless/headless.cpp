@@ -274,7 +274,7 @@ MemoryStatus QueryMemoryStatus() {
 
 Block AllocateZeroFilledBlock(std::uint64_t size) {
   W().allocations.push_back(size);
-  if (W().onAllocate) W().onAllocate(size);
+  if (W().onAllocate && !W().onAllocate(size)) return Block{};
   return Block{reinterpret_cast<void*>(std::uintptr_t{0x10000}), size};
 }
 

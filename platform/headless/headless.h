@@ -76,8 +76,9 @@ class World {
 
   // Memory: the figures every status query returns, and the block pair.
   MemoryStatus memory;
-  // Runs for every block requested; may throw OutOfMemory or change `memory`.
-  std::function<void(std::uint64_t size)> onAllocate;
+  // Runs for every block requested and may change `memory`; false: the
+  // block cannot be obtained (out of memory).
+  std::function<bool(std::uint64_t size)> onAllocate;
   std::vector<std::uint64_t> allocations;
   int releases = 0;
   int statusQueries = 0;

@@ -207,9 +207,7 @@ LRESULT ControlWindow::CallOriginal(UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK ControlWindow::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ControlWindow* self = From(hwnd);
   if (!self || hwnd != self->hwnd_) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  LRESULT result = 0;
-  Guarded([&] { result = self->Subclassed(msg, wParam, lParam); });
-  return result;
+  return self->Subclassed(msg, wParam, lParam);
 }
 
 }  // namespace plat::win32

@@ -1,24 +1,23 @@
-// Small stand-ins for two parts of the statically linked C++ runtime whose
-// library versions would make up more than half of the program's code.
+// Small stand-ins for parts of the statically linked C++ runtime whose
+// library versions would make up much of the program's code, or would need
+// exception support, which the program is built without.
 //
 // 1. The terminate handler. The library's default prints the type of the
 //    uncaught exception, demangled, to standard error: that pulls in the whole
 //    C++ demangler and mingw's printf (about 75 KB), and a GUI program has no
-//    standard error to print on. Terminate is reached only when an exception
-//    escapes where none may (every event handler's errors are caught by the
-//    application's error box), so this handler just ends the process as the
-//    library's would after printing.
+//    standard error to print on. With no exceptions it is reached only by a
+//    call of a pure virtual function; this handler just ends the process.
 //
 // 2. The error helpers that the standard containers and strings call
-//    (std::__throw_length_error and its kin). The library's throw
-//    std::logic_error and std::runtime_error subclasses, whose message is a
-//    reference-counted string of the library's older ABI: that brings a
-//    second complete std::string implementation (about 45 KB). These throw
-//    one small class derived from std::exception with the same message, which
-//    the application's error box shows as it would the library's (it catches
-//    std::exception; nothing in the program catches the library's subclasses).
-//    The helpers that throw the library's own small classes (bad_alloc,
-//    bad_cast, ...) keep doing so.
+//    (std::__throw_length_error and its kin). The library's throw its error
+//    classes. Without exceptions there is no handler an error could go back
+//    to, so each helper ends the program through EndOnRuntimeError with the
+//    message the library would give (formatted as the library formats it),
+//    and pulls in none of the library's classes or strings.
+//
+// 3. operator new and delete, on the C runtime's heap. The library's new
+//    throws std::bad_alloc; this one ends the program the same way, with
+//    "Out of memory".
 //
 // Every helper of the library's functexcept.o is defined here, so that member
 // is never taken: should a new one ever be needed, the link fails with a
@@ -27,9 +26,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <new>
-#include <typeinfo>
+
+#include "platform/win32/runtime_error.h"
 
 // The runtime library calls these functions, so they must stay visible when
 // the program is compiled with -fwhole-program (cmake/windows.cmake).
@@ -37,14 +36,12 @@
 
 namespace {
 
-// The error the helpers raise: its message lives in the object, so raising
-// it allocates nothing beyond the exception itself.
-class LibraryError : public std::exception {
+// The message of a helper, made in the object itself: memory may be what ran
+// out.
+class LibraryMessage {
  public:
-  explicit LibraryError(const char* message) { Append(message, std::strlen(message)); }
-
   // Formats like the library's __snprintf_lite: %s, %zu (and %lu, %u) and %%.
-  LibraryError(const char* format, va_list args) {
+  LibraryMessage(const char* format, va_list args) {
     for (const char* p = format; *p; ++p) {
       if (*p != '%') {
         Append(p, 1);
@@ -66,7 +63,7 @@ class LibraryError : public std::exception {
     }
   }
 
-  const char* what() const noexcept override { return text_; }
+  const char* Text() const { return text_; }
 
  private:
   void Append(const char* text, std::size_t length) {
@@ -91,6 +88,10 @@ class LibraryError : public std::exception {
   std::size_t length_ = 0;
 };
 
+[[noreturn]] void End(const char* message) {
+  plat::win32::EndOnRuntimeError(message);
+}
+
 }  // namespace
 
 namespace __gnu_cxx {
@@ -104,53 +105,76 @@ CALLED_BY_RUNTIME void __verbose_terminate_handler() {
 namespace std {
 
 CALLED_BY_RUNTIME void __throw_bad_exception() {
-  throw bad_exception();
+  End("std::bad_exception");
 }
 CALLED_BY_RUNTIME void __throw_bad_alloc() {
-  throw bad_alloc();
+  End("Out of memory");
 }
 CALLED_BY_RUNTIME void __throw_bad_array_new_length() {
-  throw bad_array_new_length();
+  End("Out of memory");
 }
 CALLED_BY_RUNTIME void __throw_bad_cast() {
-  throw bad_cast();
+  End("std::bad_cast");
 }
 CALLED_BY_RUNTIME void __throw_bad_typeid() {
-  throw bad_typeid();
+  End("std::bad_typeid");
 }
 CALLED_BY_RUNTIME void __throw_logic_error(const char* message) {
-  throw LibraryError(message);
+  End(message);
 }
 CALLED_BY_RUNTIME void __throw_domain_error(const char* message) {
-  throw LibraryError(message);
+  End(message);
 }
 CALLED_BY_RUNTIME void __throw_invalid_argument(const char* message) {
-  throw LibraryError(message);
+  End(message);
 }
 CALLED_BY_RUNTIME void __throw_length_error(const char* message) {
-  throw LibraryError(message);
+  End(message);
 }
 CALLED_BY_RUNTIME void __throw_out_of_range(const char* message) {
-  throw LibraryError(message);
+  End(message);
 }
 CALLED_BY_RUNTIME void __throw_out_of_range_fmt(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  LibraryError error(format, args);
+  const LibraryMessage message(format, args);
   va_end(args);
-  throw error;
+  End(message.Text());
 }
 CALLED_BY_RUNTIME void __throw_runtime_error(const char* message) {
-  throw LibraryError(message);
+  End(message);
 }
 CALLED_BY_RUNTIME void __throw_range_error(const char* message) {
-  throw LibraryError(message);
+  End(message);
 }
 CALLED_BY_RUNTIME void __throw_overflow_error(const char* message) {
-  throw LibraryError(message);
+  End(message);
 }
 CALLED_BY_RUNTIME void __throw_underflow_error(const char* message) {
-  throw LibraryError(message);
+  End(message);
 }
 
 }  // namespace std
+
+// The program's objects are few and small; a request for none still gets a
+// distinct address, as the language asks.
+CALLED_BY_RUNTIME void* operator new(std::size_t size) {
+  void* memory = std::malloc(size ? size : 1);
+  if (!memory) End("Out of memory");
+  return memory;
+}
+CALLED_BY_RUNTIME void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+CALLED_BY_RUNTIME void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+CALLED_BY_RUNTIME void operator delete[](void* memory) noexcept {
+  std::free(memory);
+}
+CALLED_BY_RUNTIME void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+CALLED_BY_RUNTIME void operator delete[](void* memory, std::size_t) noexcept {
+  std::free(memory);
+}

@@ -290,9 +290,7 @@ LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
   }
   auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  LRESULT result = 0;
-  Guarded([&] { result = self->Handle(msg, wParam, lParam); });
-  return result;
+  return self->Handle(msg, wParam, lParam);
 }
 
 // Several handlers may end with this form destroyed (a close request, a

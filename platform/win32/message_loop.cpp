@@ -28,7 +28,7 @@ constexpr LPARAM kAltHeldBit = static_cast<LPARAM>(KF_ALTDOWN) << 16;
 LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_TIMER:
-      Guarded([&] { FireTimer(wParam); });
+      FireTimer(wParam);
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
@@ -36,9 +36,7 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       // The process may end as soon as this returns: shut down completely now,
       // then end, rather than return into a box or handler whose window is gone.
       if (wParam) {
-        bool ended = false;
-        Guarded([&] { ended = App().EndSession(); });
-        if (ended) ExitProcess(0);
+        if (App().EndSession()) ExitProcess(0);
       }
       return 0;
     case WM_ACTIVATE:
@@ -60,9 +58,7 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
       // Closing the application as a whole (the taskbar button's Close)
       // closes its main form, which ends the program without a question.
-      Guarded([] {
-        if (Form* main = App().MainForm()) main->CloseRequest();
-      });
+      if (Form* main = App().MainForm()) main->CloseRequest();
       return 0;
     default:
       if (msg == CommandMessage()) return AnswerCommandMessage(wParam);
@@ -82,17 +78,14 @@ Shortcut ShortcutOf(const MSG& msg) {
 
 void Dispatch(MSG& msg) {
   if (FormWindow* form = FormWindow::Containing(msg.hwnd)) {
-    bool taken = false;
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
       // Menu shortcuts act before the control with the focus sees the key:
       // Ctrl+X in an edit box runs the menu's command rather than a cut.
-      Guarded([&] { taken = form->form().HandleShortcut(ShortcutOf(msg)); });
-      if (taken) return;
+      if (form->form().HandleShortcut(ShortcutOf(msg))) return;
     }
     // Then the keys that move the focus the toolkit's way, then the other
     // dialog keys (Enter, Esc, access keys).
-    Guarded([&] { taken = form->NavigationKey(msg); });
-    if (taken) return;
+    if (form->NavigationKey(msg)) return;
     if (IsDialogMessageA(form->hwnd(), &msg)) return;
   }
   TranslateMessage(&msg);
@@ -166,7 +159,7 @@ void ProcessMessage(MSG& msg) {
   const HWND focus = GetFocus();
   if (focus == lastFocus) return;
   lastFocus = focus;
-  if (FormWindow* form = FormWindow::Containing(focus)) Guarded([&] { form->FocusMoved(); });
+  if (FormWindow* form = FormWindow::Containing(focus)) form->FocusMoved();
 }
 
 }  // namespace plat::win32

@@ -90,6 +90,10 @@ bool RouteNotifyIconMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return handled;
 }
 
+void RemoveNotifyIcons() {
+  for (NotifyIconWindow* peer : NotifyIconWindow::All()) peer->Send(NotifyOp::Delete, 0);
+}
+
 }  // namespace plat::win32
 
 namespace plat {

@@ -47,9 +47,7 @@ LRESULT AnswerCommandMessage(WPARAM number) {
   // The end request may end the process before this returns: tell a waiting
   // sender now that it was taken. (A posted request has no sender to tell.)
   if (command == CopyCommand::End) ReplyMessage(1);
-  bool ended = false;
-  Guarded([&] { ended = CarryOutCommand(command); });
-  if (ended) ExitProcess(0);
+  if (CarryOutCommand(command)) ExitProcess(0);
   if (command == CopyCommand::Show) {
     // A dialog or box open over the main window comes forward instead, as
     // for a click on the taskbar button.

@@ -46,13 +46,13 @@ MemoryStatus QueryMemoryStatus() {
 }
 
 Block AllocateZeroFilledBlock(std::uint64_t size) {
-  if (size > std::numeric_limits<SIZE_T>::max()) throw OutOfMemory();
+  if (size > std::numeric_limits<SIZE_T>::max()) return Block{};
   const auto bytes = static_cast<SIZE_T>(size);
   void* base = VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
-  if (!base) throw OutOfMemory();
+  if (!base) return Block{};
   if (!VirtualAlloc(base, bytes, MEM_COMMIT, PAGE_READWRITE)) {
     VirtualFree(base, 0, MEM_RELEASE);
-    throw OutOfMemory();
+    return Block{};
   }
   // Fresh pages already read as zero, but only a write makes each one resident,
   // which is what pushes other programs' pages out of physical memory. The

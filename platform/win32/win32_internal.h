@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -63,24 +62,14 @@ void ProcessMessage(MSG& msg);
 // The notification icons' messages to a form's window: the shell's callback
 // and its restart broadcast. True when the message was an icon's.
 bool RouteNotifyIconMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Takes every notification icon away at once, as the program ends on an
+// error that leaves no time for the forms' own shutdown.
+void RemoveNotifyIcons();
 // True while the program shows the hourglass.
 bool BusyCursor();
 void SetBusy(bool on);
 // A timer of the utility window ran out.
 void FireTimer(UINT_PTR id);
-// Runs a piece of toolkit code from a window procedure: an error must not
-// unwind through the system's frames, so it goes to the error box here.
-template <class F>
-void Guarded(F&& code) {
-  try {
-    code();
-  } catch (const std::exception& error) {
-    App().ShowException(error.what());
-  } catch (...) {
-    App().ShowException("Unexpected error");
-  }
-}
-
 // ---- Colours, brushes and fonts ----
 
 COLORREF ToColorRef(Colour colour);

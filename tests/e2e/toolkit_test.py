@@ -5,7 +5,7 @@ notification-icon menu while the dialog is open."""
 import os
 
 from program_case import Config, ProgramCase
-from wine_session import WM_RBUTTONUP, Program, poll
+from wine_session import IDOK, WM_RBUTTONUP, Program, poll
 
 MENU_CLASS = "#32768"
 
@@ -133,3 +133,23 @@ class ToolkitTest(ProgramCase):
         s.driver("key", self.focused[0], "return")
         self.assertTrue(poll(lambda: not self.settings_windows(), 5))
         self.assertEqual(self.label("closed:"), "closed: OK")
+
+    def test_6_a_runtime_library_error_ends_the_program_with_its_box(self):
+        s = self.session()
+        chosen = self.label("menu:")
+        s.driver("tray", self.main.hwnd, WM_RBUTTONUP)
+        menu = s.find(timeout_ms=5000, pid=self.pid, cls=MENU_CLASS, visible=True)
+        s.driver("key", menu.hwnd, "f")  # "&Fault": substr past the end of a string
+        box = s.find(cls="#32770", title="Gallery", exact=True, pid=self.pid, visible=True,
+                     timeout_ms=10000)
+        _, text = s.driver("boxtext", box.hwnd)
+        # The library's message as it stands: it ends in ")", which takes no
+        # full stop.
+        self.assertRegex("\n".join(text),
+                         r"^basic_string::substr: __pos \(which is 9\d\) > "
+                         r"this->size\(\) \(which is 7\)$")
+        self.assertEqual(s.driver("boxicon", box.hwnd)[1], ["error"])
+        self.assertEqual(self.label("menu:"), chosen, "the handler stopped at the error")
+        s.screenshot(os.path.join(Config.screenshots, "toolkit-runtime-error.png"))
+        s.driver("press", box.hwnd, IDOK)
+        self.assertEqual(self.program.wait_exit(timeout=10), 3, "the program ends after the box")

@@ -95,7 +95,7 @@ TEST_F(DialogKeysTest, ClickOnALabelRunsItsHandlerUnderTheErrorBox) {
   int clicks = 0;
   link.OnClick = [&] {
     ++clicks;
-    throw plat::ToolkitError("No browser");
+    return plat::Status::Error("No browser");
   };
   link.Click();
   EXPECT_EQ(clicks, 1);

@@ -52,8 +52,9 @@ class EngineTest : public ProgramTest {
       const auto attempt = world().allocations.size();
       shown_.push_back(
           {main().Caption(), world().title, LastIcon().data.tip, LastIcon().data.icon});
-      if (static_cast<int>(attempt) == failOn) throw plat::OutOfMemory();
+      if (static_cast<int>(attempt) == failOn) return false;
       world().memory.availPhys = availAfter[std::min(attempt, availAfter.size()) - 1];
+      return true;
     };
   }
 
@@ -246,7 +247,7 @@ class EngineGuardTest : public ProgramTest, public ::testing::WithParamInterface
     world().memory = Machine(512 * MB, 512 * 1024);  // below AutoCleanMax: every tick cleans
     world().onAllocate = [this](std::uint64_t size) {
       if (size == kTickBlock) ticks_.push_back(world().now);
-      if (size != kTickBlock && GetParam().outOfMemory) throw plat::OutOfMemory();
+      return size == kTickBlock || !GetParam().outOfMemory;
     };
     world().Advance(2000);  // the start-up tick starts background cleaning when it is on
   }

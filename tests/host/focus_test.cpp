@@ -1,7 +1,6 @@
 // Visibility inside a form, the Tab order and where the focus goes.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,9 @@ class FocusTest : public qvtest::ToolkitFixture {};
 // the fourth edit stands above the third but comes after it in Tab order.
 struct PagesDialog : plat::Form {
   PagesDialog() : plat::Form(286, 268, "Settings", plat::FrameStyle::FixedDialog) {
-    SetTabOrder({&ok, &pages, &cancel});
-    work.SetTabOrder({&enable, &size, &attempts, &every, &threshold, &errors});
+    plat::App().ReportError(SetTabOrder({&ok, &pages, &cancel}));
+    plat::App().ReportError(
+        work.SetTabOrder({&enable, &size, &attempts, &every, &threshold, &errors}));
     Show();
   }
   plat::PageControl pages{*this, {0, 0, 286, 225}};
@@ -119,9 +119,11 @@ TEST_F(FocusTest, TabPassesOverDisabledHiddenAndUnfocusableControls) {
 
 TEST_F(FocusTest, TabOrderListsOnlyDirectChildren) {
   PagesDialog d;
-  EXPECT_THROW(d.SetTabOrder({&d.autoRun}), plat::ToolkitError);
+  const std::vector<plat::Control*> before = d.TabOrder();
+  EXPECT_FALSE(d.SetTabOrder({&d.autoRun}).Ok());
+  EXPECT_EQ(d.TabOrder(), before) << "a refused list changes nothing";
   // A partial list: the others follow in creation order.
-  d.startup.SetTabOrder({&d.splash});
+  ASSERT_TRUE(d.startup.SetTabOrder({&d.splash}).Ok());
   EXPECT_EQ(d.startup.TabOrder(), (std::vector<plat::Control*>{&d.splash, &d.autoLoad}));
 }
 

@@ -98,6 +98,7 @@ TEST_F(MemoryModelTest, BackgroundCheckDecidesWhatAFailureAsksFor) {
     world().memory = Machine(512 * MB, c.free);
     world().onAllocate = [&](std::uint64_t size) {
       if (c.cleanWorks) world().memory.availPhys = size;
+      return true;
     };
     EXPECT_EQ(BackgroundCheck(), c.expected);
     EXPECT_EQ(world().allocations.size(), c.allocations);

@@ -119,13 +119,13 @@ TEST_F(ToolkitTest, FormsAreDestroyedNewestFirst) {
 TEST_F(ToolkitTest, UncaughtHandlerErrorReachesTheErrorBoxAndTheProgramGoesOn) {
   plat::App().SetTitle("Title now");
   PlainForm form;
-  form.edit.OnChange = [] { plat::StrToInt("12a"); };
+  form.edit.OnChange = [] { return plat::StrToInt("12a").GetStatus(); };
   form.edit.UserEdited("12a");
   ASSERT_EQ(W().boxes.size(), 1u);
   EXPECT_EQ(W().boxes[0].kind, plat::BoxKind::Error);
   EXPECT_EQ(W().boxes[0].title, "Title now");
   EXPECT_EQ(W().boxes[0].text, "'12a' is not a valid integer value.");
-  form.edit.OnChange = [] { throw std::runtime_error("Ends with a full stop."); };
+  form.edit.OnChange = [] { return plat::Status::Error("Ends with a full stop."); };
   form.edit.UserEdited("x");
   EXPECT_EQ(W().boxes[1].text, "Ends with a full stop.");
 }
@@ -152,10 +152,13 @@ TEST_F(ToolkitTest, WholeNumberConversion) {
       {"$", false, 0},
   };
   for (const Case& c : cases) {
+    const plat::Result<int> result = plat::StrToInt(c.text);
+    ASSERT_EQ(result.Ok(), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(plat::StrToInt(c.text), c.value) << c.text;
+      EXPECT_EQ(result.Value(), c.value) << c.text;
     } else {
-      EXPECT_THROW(plat::StrToInt(c.text), plat::ToolkitError) << c.text;
+      EXPECT_EQ(result.GetStatus().Message(),
+                std::string("'") + c.text + "' is not a valid integer value");
     }
   }
 }

@@ -27,8 +27,9 @@ enum Outcome { Reached, NotReached, NoMemory };
 
 void ScriptBlocks(Outcome outcome) {
   plat::headless::W().onAllocate = [outcome](std::uint64_t) {
-    if (outcome == NoMemory) throw plat::OutOfMemory();
+    if (outcome == NoMemory) return false;
     if (outcome == Reached) plat::headless::W().memory.availPhys = 400 * MB;
+    return true;
   };
 }
 

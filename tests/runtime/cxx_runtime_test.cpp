@@ -1,37 +1,49 @@
-// The error helpers that the standard containers and strings call, as the
-// Windows program defines them: each raises an error that the application's
-// error box catches (a std::exception) with the library's message.
+// The Windows program's stand-ins for the C++ runtime's error helpers and
+// operator new. The program is built without exceptions, so each helper ends
+// the program (EndOnRuntimeError) with the message the library would give.
+// Here, where exceptions are available to the test, the end is replaced by a
+// throw that the test catches, to read the message.
 #include <gtest/gtest.h>
 
-#include <exception>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/win32/runtime_error.h"
+
 namespace {
 
-// What `operation` raised: its message, and whether it was the stand-in's
-// class (the library's own would be a std::logic_error or runtime_error).
-struct Raised {
-  std::string what;
-  bool libraryClass = false;
+struct Ended {
+  std::string message;
 };
 
-Raised Catch(const std::function<void()>& operation) {
+}  // namespace
+
+namespace plat::win32 {
+
+void EndOnRuntimeError(const char* message) {
+  throw Ended{message};
+}
+
+}  // namespace plat::win32
+
+namespace {
+
+// The message the program ended with, or a failure when it carried on.
+std::string EndOf(const std::function<void()>& operation) {
   try {
     operation();
-  } catch (const std::exception& error) {
-    const bool library = dynamic_cast<const std::logic_error*>(&error) ||
-                         dynamic_cast<const std::runtime_error*>(&error);
-    return {error.what(), library};
+  } catch (const Ended& ended) {
+    return ended.message;
   }
-  ADD_FAILURE() << "nothing was raised";
+  ADD_FAILURE() << "the program did not end";
   return {};
 }
 
-TEST(CxxRuntime, ContainerErrorsCarryTheLibraryMessage) {
+TEST(CxxRuntime, ContainerErrorsEndWithTheLibraryMessage) {
   const struct {
     const char* name;
     std::function<void()> operation;
@@ -48,11 +60,7 @@ TEST(CxxRuntime, ContainerErrorsCarryTheLibraryMessage) {
       {"string from null", [] { std::string text(static_cast<const char*>(nullptr)); },
        "basic_string: construction from null is not valid"},
   };
-  for (const auto& c : cases) {
-    const Raised raised = Catch(c.operation);
-    EXPECT_EQ(raised.what, c.message) << c.name;
-    EXPECT_FALSE(raised.libraryClass) << c.name << ": the library's own helper ran";
-  }
+  for (const auto& c : cases) EXPECT_EQ(EndOf(c.operation), c.message) << c.name;
 }
 
 TEST(CxxRuntime, FormattedMessages) {
@@ -77,15 +85,24 @@ TEST(CxxRuntime, FormattedMessages) {
        [&] { std::__throw_out_of_range_fmt("%s!", longText.c_str()); }, longText.substr(0, 255)},
       {"plain message", [] { std::__throw_invalid_argument("stoi"); }, "stoi"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Catch(c.operation).what, c.message) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(EndOf(c.operation), c.message) << c.name;
 }
 
-TEST(CxxRuntime, SmallLibraryErrorsKeepTheirClasses) {
-  EXPECT_THROW(std::__throw_bad_alloc(), std::bad_alloc);
-  EXPECT_THROW(std::__throw_bad_cast(), std::bad_cast);
-  EXPECT_THROW(std::__throw_bad_array_new_length(), std::bad_array_new_length);
+TEST(CxxRuntime, MemoryThatRunsOutEndsTheProgram) {
+  EXPECT_EQ(EndOf([] { std::__throw_bad_alloc(); }), "Out of memory");
+  // More than any heap can give: operator new itself ends the program.
+  EXPECT_EQ(EndOf([] {
+              void* volatile block = ::operator new(SIZE_MAX / 2);
+              ::operator delete(block);
+            }),
+            "Out of memory");
+  // A request for nothing still gets a block of its own.
+  void* a = ::operator new(0);
+  void* b = ::operator new(0);
+  EXPECT_NE(a, nullptr);
+  EXPECT_NE(a, b);
+  ::operator delete(a);
+  ::operator delete(b);
 }
 
 }  // namespace

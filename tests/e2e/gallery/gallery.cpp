@@ -33,8 +33,9 @@ class SettingsDialog : public plat::Form {
     ok.Glyph = "OKGLYPH";
     cancel.IsCancel = true;
     cancel.Glyph = "EXITGLYPH";
-    SetTabOrder({&ok, &pages, &cancel});
-    work.SetTabOrder({&enable, &size, &attempts, &every, &threshold, &errors});
+    plat::App().ReportError(SetTabOrder({&ok, &pages, &cancel}));
+    plat::App().ReportError(
+        work.SetTabOrder({&enable, &size, &attempts, &every, &threshold, &errors}));
   }
 
   void FormCreate() override {
@@ -118,6 +119,12 @@ class GalleryForm : public plat::Form {
   plat::MenuItem settingsMI{menu, "&Settings", 0, ShowSettings};
   plat::MenuItem helloMI{menu, "Say &hello", 0,
                          [this] { menuLbl.SetText("menu: hello " + std::to_string(++hellos_)); }};
+  // A standard string misused, as a fault in the program would: the runtime
+  // library's error, which ends the program with its box.
+  plat::MenuItem faultMI{menu, "&Fault", 0, [this] {
+                           menuLbl.SetText(std::string("gallery").substr(
+                               static_cast<std::size_t>(tickLbl.Text().size()) + 90));
+                         }};
   plat::MenuItem exitMI{menu, "E&xit", 0, [] { plat::App().Terminate(); }};
 
  private:
