@@ -3,6 +3,7 @@
 
     python3 bench/resident_bench.py [--build build/win64] [--exe Quorvane.exe]
         [--other-exe OLD/Quorvane.exe] [--quick] [--only startup,cpu,driven,soak,calls]
+        [--program win32 --exe build/win32/Quorvane.exe --only startup]
         [--delays 100,2000] [--cpu-rounds N] [--slow-refreshes N]
 
 Runs the x86_64 build (Quorvane.exe, bench/refresh_floor.exe, bench/resident_probe.exe
@@ -13,7 +14,9 @@ startup  The time from starting the program to its notification icon in the
        notification area, and what the process holds once it has settled: the
        counters of soak (below). The program starts as a later start does (its
        settings stored), and again each round; with --other-exe the two builds
-       take turns. The figures are medians over the rounds (--rounds).
+       take turns. The figures are medians over the rounds (--rounds). With
+       --program win32 it measures the shipped 32-bit program, under QEMU
+       (the one part that can: the others need the x86_64 helpers).
 cpu    The CPU time of the resident program over a fixed number of refreshes, at
        DisplayDelay 100 ms and 2000 ms, with the main window hidden and shown (shown
        through the notification icon's callback message, WM_LBUTTONUP), and the same
@@ -207,7 +210,7 @@ class Bench:
         self.work = os.path.abspath(args.work)
         self.logs = os.path.join(self.work, "logs")
         os.makedirs(self.logs, exist_ok=True)
-        self.session = Session(self.work, driver, log=log)
+        self.session = Session(self.work, driver, kind=args.program, log=log)
         # A second build to compare with, under a name of its own so that the
         # two can run side by side and be told apart.
         self.other_exe = None
@@ -300,10 +303,11 @@ class Launched(Program):
     """A program started in the session, with command-line arguments and
     environment variables of its own."""
 
-    def __init__(self, session, argv, log_path, env=None):  # pylint: disable=super-init-not-called
+    def __init__(self, session, argv, log_path, env=None,  # pylint: disable=super-init-not-called
+                 launcher=(WINE,)):
         self.session = session
         self.log_file = open(log_path, "ab")
-        self.process = subprocess.Popen([WINE, *argv], env=dict(session.env, **(env or {})),
+        self.process = subprocess.Popen([*launcher, *argv], env=dict(session.env, **(env or {})),
                                         stdout=self.log_file, stderr=subprocess.STDOUT)
         session.programs.append(self)
 
@@ -501,7 +505,8 @@ def startup_part(bench, args):
             s.reg_set(SETTINGS_KEY, dict(DEFAULT_SETTINGS, **QUICK_START))
             icons = s.tray_icons()
             began = time.monotonic()
-            program = Launched(s, [exe], os.path.join(bench.logs, "startup.log"))
+            program = Launched(s, [exe], os.path.join(bench.logs, "startup.log"),
+                               launcher=s.launcher)
             if s.tray_icons(expect=icons + 1, timeout_ms=30000) != icons + 1:
                 raise RuntimeError(f"{exe}: no notification icon")
             seconds[name].append(time.monotonic() - began)
@@ -574,8 +579,11 @@ def calls_part(bench, args):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "win64"))
-    ap.add_argument("--exe", help="another x86_64 Quorvane.exe to measure (default: the one "
+    ap.add_argument("--exe", help="another Quorvane.exe to measure (default: the x86_64 one "
                     "of --build)")
+    ap.add_argument("--program", choices=("win64", "win32"), default="win64",
+                    help="the kind of --exe and --other-exe: win32 runs them under QEMU, "
+                    "for the start-up part only")
     ap.add_argument("--work", default=os.path.join(ROOT, "build", "bench-resident"))
     ap.add_argument("--only", default="startup,cpu,driven,soak,calls",
                     help="parts to run, comma-separated")
@@ -603,6 +611,8 @@ def main():
         args.rounds = args.cpu_rounds = 2
         args.soak_refreshes, args.free_ups, args.calls = 1000, 100, 50
     parts = set(args.only.split(","))
+    if args.program == "win32" and parts != {"startup"}:
+        ap.error("--program win32 measures the start-up part only (--only startup)")
 
     bench = Bench(args)
     began = time.monotonic()
