@@ -10,7 +10,9 @@
 // - the heap: operator new and the containers use msvcrt's malloc, which the
 //   C runtime DLL makes ready when it is loaded, before any entry point runs;
 // - static constructors: GCC makes main itself call __main first, which runs
-//   the constructors that the linker lists (__CTOR_LIST__);
+//   the constructors that the linker lists (__CTOR_LIST__). __main is defined
+//   here: the library's version also registers their destructors and brings
+//   the only unwind table left in the program;
 // - references to data imported from DLLs, which the runtime's start-up
 //   patches: the program imports no data, so the linker's list of such
 //   references is empty; should that ever change, the entry stops at once
@@ -19,6 +21,7 @@
 // saved before the loop ends, and ExitProcess gives back every window,
 // handle and block the process holds. (The C runtime DLL's own atexit would
 // run them while the DLLs they call are being detached.)
+#include <cstddef>
 #include <cstdlib>
 
 #include "platform/win32/win32_internal.h"
@@ -26,6 +29,19 @@
 int main();
 
 extern "C" {
+
+// The linker's list of static constructors: -1 (or their number), the
+// constructors, then a null entry. Run last to first, as the library runs them.
+extern void (*__CTOR_LIST__[])();
+
+__attribute__((externally_visible)) void __main() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  std::size_t count = 0;
+  while (__CTOR_LIST__[count + 1]) ++count;
+  for (std::size_t i = count; i >= 1; --i) __CTOR_LIST__[i]();
+}
 
 // The linker's list of references to imported data.
 extern char __RUNTIME_PSEUDO_RELOC_LIST__[];

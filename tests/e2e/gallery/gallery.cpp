@@ -21,6 +21,11 @@ constexpr std::uint32_t kTrayCallback = 0x829A;
 
 const plat::Font kDialogFont{"MS Sans Serif", 10};
 
+// Made by a static constructor before main runs (a std::string cannot be made
+// at compile time): the gallery starts at the program's own entry point, and
+// "Say hello" shows that the constructors ran.
+const std::string kHelloPrefix = std::string("menu: ") + "hello ";
+
 void ShowResult(int modalResult);
 
 class SettingsDialog : public plat::Form {
@@ -118,7 +123,7 @@ class GalleryForm : public plat::Form {
   plat::PopupMenu menu{*this};
   plat::MenuItem settingsMI{menu, "&Settings", 0, ShowSettings};
   plat::MenuItem helloMI{menu, "Say &hello", 0,
-                         [this] { menuLbl.SetText("menu: hello " + std::to_string(++hellos_)); }};
+                         [this] { menuLbl.SetText(kHelloPrefix + std::to_string(++hellos_)); }};
   // A standard string misused, as a fault in the program would: the runtime
   // library's error, which ends the program with its box.
   plat::MenuItem faultMI{menu, "&Fault", 0, [this] {
