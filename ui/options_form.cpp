@@ -145,25 +145,26 @@ plat::Status TOptionsForm::Edit2Change() {
 // The background size never falls below the threshold: the value just edited
 // wins and the other box follows it. Writing the text a box already holds
 // raises no change, so the echo stops after one round. A box that holds no
-// number stops the handler where it is met.
-plat::Status TOptionsForm::Edit5Change() {
-  const plat::Result<int> size = plat::SpinTextToInt(Edit5.Text());
-  if (!size.Ok()) return size.GetStatus();
-  WarnAboveCeiling(Edit5, size.Value());
-  const plat::Result<int> threshold = plat::SpinTextToInt(Edit8.Text());
-  if (!threshold.Ok()) return threshold.GetStatus();
-  if (size.Value() <= threshold.Value()) Edit8.SetText(Edit5.Text());
+// number stops the handler where it is met: the edited box first.
+plat::Status TOptionsForm::FollowEdited(plat::Edit& edited, plat::Edit& other) {
+  const plat::Result<int> editedValue = plat::SpinTextToInt(edited.Text());
+  if (!editedValue.Ok()) return editedValue.GetStatus();
+  WarnAboveCeiling(edited, editedValue.Value());
+  const plat::Result<int> otherValue = plat::SpinTextToInt(other.Text());
+  if (!otherValue.Ok()) return otherValue.GetStatus();
+  const bool sizeEdited = &edited == &Edit5;
+  const int size = sizeEdited ? editedValue.Value() : otherValue.Value();
+  const int threshold = sizeEdited ? otherValue.Value() : editedValue.Value();
+  if (size <= threshold) other.SetText(edited.Text());
   return plat::Status();
 }
 
+plat::Status TOptionsForm::Edit5Change() {
+  return FollowEdited(Edit5, Edit8);
+}
+
 plat::Status TOptionsForm::Edit8Change() {
-  const plat::Result<int> threshold = plat::SpinTextToInt(Edit8.Text());
-  if (!threshold.Ok()) return threshold.GetStatus();
-  WarnAboveCeiling(Edit8, threshold.Value());
-  const plat::Result<int> size = plat::SpinTextToInt(Edit5.Text());
-  if (!size.Ok()) return size.GetStatus();
-  if (size.Value() <= threshold.Value()) Edit5.SetText(Edit8.Text());
-  return plat::Status();
+  return FollowEdited(Edit8, Edit5);
 }
 
 void ShowOptions() {

@@ -85,6 +85,8 @@ class TOptionsForm : public plat::Form {
   // Colours a box by the number its spin control would read from it; fails,
   // leaving the colour, when its text is no number.
   static plat::Status WarnAboveCeiling(plat::Edit& edit);
+  // The coupling of the background size (Edit5) and threshold (Edit8).
+  plat::Status FollowEdited(plat::Edit& edited, plat::Edit& other);
   // Checks the boxes in Tab order, all pages; the first whose spin control
   // cannot take its text gets an error box naming the range, then the
   // focus with its text selected on its page. True when every box is good.
