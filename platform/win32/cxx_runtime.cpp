@@ -166,15 +166,17 @@ CALLED_BY_RUNTIME void* operator new(std::size_t size) {
 CALLED_BY_RUNTIME void* operator new[](std::size_t size) {
   return operator new(size);
 }
-CALLED_BY_RUNTIME void operator delete(void* memory) noexcept {
+// Not inlined: where a caller saw operator new's malloc and this free side by
+// side, the compiler would take the pair for new[] given back with free.
+CALLED_BY_RUNTIME __attribute__((noinline)) void operator delete(void* memory) noexcept {
   std::free(memory);
 }
 CALLED_BY_RUNTIME void operator delete[](void* memory) noexcept {
-  std::free(memory);
+  operator delete(memory);
 }
 CALLED_BY_RUNTIME void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
+  operator delete(memory);
 }
 CALLED_BY_RUNTIME void operator delete[](void* memory, std::size_t) noexcept {
-  std::free(memory);
+  operator delete(memory);
 }
