@@ -72,11 +72,16 @@ class ProgramCase(unittest.TestCase):
         return Config.program == "win32"
 
     @classmethod
-    def start_program(cls):
-        """Starts the program and waits for its process to exist."""
+    def log_path(cls):
+        """Where the program's output goes (Wine's messages among it)."""
+        return os.path.join(Config.logs, cls.__name__ + ".log")
+
+    @classmethod
+    def start_program(cls, debug=None):
+        """Starts the program and waits for its process to exist. `debug`:
+        Wine's debug channels for it (see Program)."""
         s = cls.session()
-        log = os.path.join(Config.logs, cls.__name__ + ".log")
-        cls.program = Program(s, Config.exe, log)
+        cls.program = Program(s, Config.exe, cls.log_path(), debug=debug)
         cls.main = None
         _, lines = s.driver("pid", os.path.basename(Config.exe), timeout_ms=20000)
         cls.pid = int(lines[0])
