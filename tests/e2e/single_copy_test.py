@@ -26,7 +26,7 @@ class SingleCopyTest(ProgramCase):
         cls.seed_settings(SUCleanSize=0)
         # Wine's note of the message filter call (it has the call, and no
         # integrity levels to filter by) goes to the program's log.
-        cls.start_program(debug="fixme+msg")
+        cls.start_program(env={"WINEDEBUG": "fixme+msg"})
 
     def utility_window(self):
         """The program's utility window: the only window of its class."""

@@ -344,13 +344,13 @@ class Program:
     kind needs. The process is Wine's loader, or QEMU running it (the launcher
     script replaces itself with it), so its ID is the one to end."""
 
-    def __init__(self, session, exe, log_path, debug=None):
-        """`debug`: Wine's debug channels for this program (WINEDEBUG), whose
-        messages go to its log; none by default."""
+    def __init__(self, session, exe, log_path, env=None):
+        """`env`: variables for this program on top of the session's (Wine's
+        debug channels, WINEDEBUG, whose messages go to its log, say)."""
         self.session = session
         self.log_file = open(log_path, "ab")
-        env = session.env if debug is None else dict(session.env, WINEDEBUG=debug)
-        self.process = subprocess.Popen([*session.launcher, exe], env=env,
+        self.process = subprocess.Popen([*session.launcher, exe],
+                                        env=dict(session.env, **(env or {})),
                                         stdout=self.log_file, stderr=subprocess.STDOUT)
         session.programs.append(self)
 
