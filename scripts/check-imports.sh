@@ -159,7 +159,7 @@ while read -r dll; do
   name=${name%.dll}
   ok=0
   for a in "${allowed_dlls[@]}"; do [[ $name == "$a" ]] && ok=1; done
-  ((ok)) || problems+=("$dll: a DLL outside ${allowed_dlls[*]}")
+  ((ok)) || problems+=("$dll: outside ${allowed_dlls[*]}: looked for beside the program first")
 done < <(awk '{ print $1 }' <<<"$imports" | sort -fu)
 
 while read -r dll function; do
@@ -179,7 +179,7 @@ while read -r dll function; do
 done <<<"$imports"
 
 if ((${#problems[@]})); then
-  echo "FAILED: $exe would not load or work on Windows 95 / NT 4:" >&2
+  echo "FAILED: $exe would not load or work on Windows 95 / NT 4, or loads a DLL beside it:" >&2
   printf '  %s\n' "${problems[@]}" >&2
   exit 1
 fi

@@ -24,14 +24,14 @@ const char* const kWriteError = "Error writing AutoRun information to system reg
 // it alone, or an administrator who tried a copy in Downloads once would make
 // that file every user's logon program.
 enum class Entry {
-  Unknown,   // the Run key cannot be opened for reading
-  Missing,   // no entry
-  Empty,     // an entry with no text
-  ThisCopy,  // starts this program's file, in whatever spelling
-  Bare,      // this program's file without quotation marks, which Windows
-             // reads word by word ("C:\Program.exe" first): put in quotes
-  OtherCopy, // starts another file that exists: another copy's
-  Stale,     // starts no file that exists (a program since moved), or is no command
+  Unknown,    // the Run key cannot be opened for reading
+  Missing,    // no entry
+  Empty,      // an entry with no text
+  ThisCopy,   // starts this program's file, in whatever spelling
+  Bare,       // this program's file without quotation marks, which Windows
+              // reads word by word ("C:\Program.exe" first): put in quotes
+  OtherCopy,  // starts another file that exists: another copy's
+  Stale,      // starts no file that exists (a program since moved), or is no command
 };
 
 // "C:\..." or "\\server\share\...": a name that does not depend on the

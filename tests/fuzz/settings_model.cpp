@@ -290,8 +290,8 @@ std::string Upper(std::string text) {
 }
 
 bool FullPath(const std::string& path) {
-  return (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
-          path[1] == ':' && path[2] == '\\') ||
+  return (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+          path[2] == '\\') ||
          path.rfind("\\\\", 0) == 0;
 }
 
