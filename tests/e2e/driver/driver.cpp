@@ -296,10 +296,17 @@ int TrayIcons(const Options& o) {
 }
 
 // boxtext: the text of a message box (its static control has ID 0xFFFF).
+// A box whose template is visible shows before its controls are made: waits
+// up to the time-out (2 s by default) for the text.
 int BoxText(const Options& o) {
   if (o.args.size() != 1) Usage("boxtext HWND");
-  HWND text = GetDlgItem(Handle(o.args[0]), 0xFFFF);
-  if (!text) return 1;
+  HWND box = Handle(o.args[0]);
+  HWND text = nullptr;
+  PollUntil(o.timeoutMs ? o.timeoutMs : 2000, [&] { return (text = GetDlgItem(box, 0xFFFF)); });
+  if (!text) {
+    std::printf("no text\n");
+    return 1;
+  }
   std::printf("%s\n", TextOf(text).c_str());
   return 0;
 }
