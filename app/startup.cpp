@@ -12,6 +12,8 @@ bool StartUp() {
   if (!plat::ClaimOnlyCopy()) return false;
   plat::AppObject& app = plat::App();
   app.Initialize();
+  // Before the settings' boxes: a second start may come while one is open.
+  plat::AcceptRequestsFromAnyLevel();
   app.SetTitle("");
   // Before any window: the first-run and start-with-Windows boxes show here.
   LoadSettings();

@@ -82,7 +82,9 @@ endif()
 set(QV_WIN_LINK_OPTIONS -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
   -Wl,--disable-dynamicbase,--disable-reloc-section)
 set(QV_PROGRAM_LINK_OPTIONS ${QV_WIN_LINK_OPTIONS} -nostartfiles -Wl,-e,${QV_ENTRY})
-set(QV_WIN_LIBS comctl32 shell32 advapi32 gdi32 user32 kernel32)
+# No comctl32: it is loaded from the system folder at run time
+# (platform/win32/late_bound.cpp), never from beside the program.
+set(QV_WIN_LIBS shell32 advapi32 gdi32 user32 kernel32)
 
 add_executable(Quorvane WIN32 $<TARGET_OBJECTS:quorvane_objects>)
 # The link map (Quorvane.map) says which object or library member brought in

@@ -14,6 +14,11 @@
 ;                              and as it was for an update.
 ; The uninstaller takes /S and /REMOVESETTINGS (without it a silent uninstall
 ; keeps the settings).
+;
+; The installer runs with an administrator's rights; Quorvane must not. What it
+; starts (its last page's "Start Quorvane now", the restart after an update) is
+; handed to the running shell, which starts it as the logged-on user (see
+; StartProgram). A silent run starts Quorvane only when it ended a running copy.
 
 Unicode false
 SetCompressor /SOLID lzma
@@ -23,6 +28,8 @@ RequestExecutionLevel admin
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 !include "Sections.nsh"
+!include "WinVer.nsh"
+!include "x64.nsh"
 
 !ifndef VERSION
   !searchparse /file "../resources/version.h" `#define QV_VERSION_TEXT "` VERSION `"`
@@ -42,13 +49,25 @@ RequestExecutionLevel admin
 ; The start-with-Windows entry, exactly as the program itself writes it.
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUN_VALUE "KOLB autorun command"
-!define SETTINGS_PARENT "Software\Korvath"
+!define VENDOR_KEY "Korvath"
+!define SETTINGS_PARENT "Software\${VENDOR_KEY}"
 !define SETTINGS_KEY "${SETTINGS_PARENT}\KOLB1008"
+; Where Windows Vista and later keep a user's own copy of the settings: what a
+; Quorvane without administrator rights saves under HKLM\Software goes to this
+; key of the user's instead (registry virtualisation), with WOW6432Node in the
+; path for the 32-bit program on 64-bit Windows.
+!define VIRTUAL_STORE "Software\Classes\VirtualStore\MACHINE\SOFTWARE"
 ; How to reach a running Quorvane: its hidden utility window, and the command
 ; message it registers.
 !define APP_WINDOW_CLASS "QuorvaneApp"
 !define COMMAND_MESSAGE "Quorvane.Command"
 !define COMMAND_END 2 ; end as at log-off: save the settings, remove the icon, no question
+; The search for it is bounded: another program's window may take the class's
+; name, answer anything and come back as often as it is asked.
+!define SEARCH_AT_MOST_WINDOWS 16
+!define SEARCH_AT_MOST_MS 30000
+!define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
+!define TH32CS_SNAPMODULE 8
 
 Name "Quorvane"
 OutFile "${OUTFILE}"
@@ -67,6 +86,7 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 
 Var WasRunning ; 1 when a running copy was ended, to be started again
 Var Started    ; 1 when the installer has started the installed program
+Var NoShell    ; 1 when there is no shell to start it as the user
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -106,49 +126,242 @@ Var Started    ; 1 when the installer has started the installed program
 !macroend
 
 !macro SharedFunctions un
-; Ends every running Quorvane as a log-off would (it saves its settings first)
-; and waits for its window to go. $WasRunning becomes 1 when one ended. A
-; window that does not know the command (a copy older than this protocol) is
-; left alone: replacing or deleting its file then fails and the user is asked
-; to exit it.
-Function ${un}EndRunningCopy
-  Push $0
+; The full path of the program that a process runs (its ID on the stack), or
+; "" when the system cannot say. From Windows Vista on, QueryFullProcessImageNameA
+; answers with the limited query right, for a process of any rights or width;
+; before it, the first module in a Toolhelp snapshot of the process is its
+; program (Windows 95, 98, ME, 2000 and XP); NT 4 has neither.
+Function ${un}ImageOfProcess
+  Exch $0
   Push $1
   Push $2
   Push $3
+  StrCpy $1 ""
+  ${If} ${AtLeastWinVista}
+    System::Call 'kernel32::OpenProcess(i ${PROCESS_QUERY_LIMITED_INFORMATION}, i 0, i r0) p .r2'
+    ${If} $2 P<> 0
+      System::Call 'kernel32::QueryFullProcessImageNameA(p r2, i 0, t .r1, *i ${NSIS_MAX_STRLEN}) i .r3'
+      ${If} $3 = 0
+        StrCpy $1 ""
+      ${EndIf}
+      System::Call 'kernel32::CloseHandle(p r2)'
+    ${EndIf}
+  ${Else}
+    System::Call 'kernel32::CreateToolhelp32Snapshot(i ${TH32CS_SNAPMODULE}, i r0) p .r2'
+    ${If} $2 != "error" ; a function the system lacks
+    ${AndIf} $2 P<> -1
+      ; MODULEENTRY32: its size, seven 4-byte fields, szModule[256], szExePath[260]
+      System::Call '*(i 548, &t544) p .r3'
+      System::Call 'kernel32::Module32First(p r2, p r3) i .r0'
+      ${If} $0 <> 0
+        System::Call '*$3(i, i, i, i, i, i, i, i, &t256, &t260 .r1)'
+      ${EndIf}
+      System::Free $3
+      System::Call 'kernel32::CloseHandle(p r2)'
+    ${EndIf}
+  ${EndIf}
+  StrCpy $0 $1
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; 1 when the two paths on the stack name the same file as Windows compares
+; file names, else 0: letter case aside (StrCmp ignores it), and short (8.3)
+; parts made long where the system can say (GetLongPathNameA: Windows 98 and
+; 2000 on; without it, or for a file that is not there, a path stands as it is).
+Function ${un}SameFile
+  Exch $0
+  Exch
+  Exch $1
+  Push $2
+  Push $3
+  System::Call 'kernel32::GetLongPathNameA(t r0, t .r2, i ${NSIS_MAX_STRLEN}) i .r3'
+  ${If} $3 > 0
+  ${AndIf} $3 < ${NSIS_MAX_STRLEN}
+    StrCpy $0 $2
+  ${EndIf}
+  System::Call 'kernel32::GetLongPathNameA(t r1, t .r2, i ${NSIS_MAX_STRLEN}) i .r3'
+  ${If} $3 > 0
+  ${AndIf} $3 < ${NSIS_MAX_STRLEN}
+    StrCpy $1 $2
+  ${EndIf}
+  ${If} $0 == $1
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; 1 when the window on the stack belongs to a process that runs this
+; installation's Quorvane.exe, else 0 (also when the system cannot say: then
+; the window is left alone, and replacing the file finds out).
+Function ${un}IsOwnCopy
+  Exch $0
+  System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r0)'
+  Push $0
+  Call ${un}ImageOfProcess
+  Pop $0
+  ${If} $0 == ""
+    StrCpy $0 0
+  ${Else}
+    Push $0
+    Push "$INSTDIR\Quorvane.exe"
+    Call ${un}SameFile
+    Pop $0
+  ${EndIf}
+  Exch $0
+FunctionEnd
+
+; Ends every running Quorvane of this installation as a log-off would (it saves
+; its settings first) and waits for its window to go. $WasRunning becomes 1
+; when one ended. The request goes only to a window whose process runs this
+; installation's Quorvane.exe: another program may name a window of its own
+; "QuorvaneApp", and the request comes from an administrator. The search looks
+; at no more than SEARCH_AT_MOST_WINDOWS windows of the class in
+; SEARCH_AT_MOST_MS milliseconds, whatever such windows answer or do. A copy
+; that does not take the request (one older than it) is left alone: replacing
+; or deleting its file then fails and the user is asked to exit it.
+Function ${un}EndRunningCopy
+  Push $0 ; the request message
+  Push $1 ; the window last looked at
+  Push $2
+  Push $3
+  Push $4 ; when the search began
+  Push $5 ; windows looked at
   StrCpy $WasRunning 0
   StrCpy $0 0
   System::Call 'user32::RegisterWindowMessageA(t "${COMMAND_MESSAGE}") i .r0'
   StrCmp $0 0 done
-  next:
-    FindWindow $1 "${APP_WINDOW_CLASS}" ""
-    StrCmp $1 0 done
-    DetailPrint "Ending the running Quorvane"
-    SendMessage $1 $0 ${COMMAND_END} 0 $2 /TIMEOUT=5000
-    StrCmp $2 1 0 done ; not taken: left to the file's replacement to find out
-    StrCpy $WasRunning 1
-    ; The window lasts until the settings are saved: wait up to 10 s for it,
-    ; then look for another copy.
-    StrCpy $3 0
-    wait:
-      IsWindow $1 0 next
-      IntOp $3 $3 + 1
-      IntCmp $3 100 done 0 done
-      Sleep 100
-      Goto wait
+  System::Call 'kernel32::GetTickCount() i .r4'
+  StrCpy $5 0
+  StrCpy $1 0
+  ${Do}
+    ; The next top-level window of the class after the last one looked at.
+    FindWindow $1 "${APP_WINDOW_CLASS}" "" 0 $1
+    ${If} $1 = 0
+    ${OrIf} $5 >= ${SEARCH_AT_MOST_WINDOWS}
+      ${ExitDo}
+    ${EndIf}
+    IntOp $5 $5 + 1
+    System::Call 'kernel32::GetTickCount() i .r2'
+    IntOp $2 $2 - $4
+    ${If} $2 > ${SEARCH_AT_MOST_MS}
+      ${ExitDo}
+    ${EndIf}
+    Push $1
+    Call ${un}IsOwnCopy
+    Pop $2
+    ${If} $2 = 1
+      DetailPrint "Ending the running Quorvane"
+      SendMessage $1 $0 ${COMMAND_END} 0 $2 /TIMEOUT=5000
+      ${If} $2 = 1
+        StrCpy $WasRunning 1
+        ; The window lasts until the settings are saved: wait up to 10 s for
+        ; it, then look again from the top for another copy.
+        StrCpy $3 0
+        ${Do}
+          IsWindow $1 0 +2
+          ${ExitDo}
+          IntOp $3 $3 + 1
+          ${If} $3 >= 100
+            ${ExitDo}
+          ${EndIf}
+          Sleep 100
+        ${Loop}
+        IsWindow $1 0 +2
+        ${ExitDo} ; still there: left to the file's replacement to find out
+        StrCpy $1 0
+      ${EndIf}
+    ${EndIf}
+  ${Loop}
   done:
+  Pop $5
+  Pop $4
   Pop $3
   Pop $2
   Pop $1
   Pop $0
 FunctionEnd
 
+; The file that the command on the stack starts, read as Windows reads a
+; command line: the path in quotation marks; without them, the shortest run of
+; words that names an existing file, else the whole text (blanks around it left
+; out). The program reads its start-with-Windows entry the same way.
+Function ${un}StartedFile
+  Exch $0
+  Push $1
+  Push $2
+  ${Do}
+    StrCpy $1 $0 1
+    ${IfThen} $1 != " " ${|} ${ExitDo} ${|}
+    StrCpy $0 $0 "" 1
+  ${Loop}
+  ${If} $1 == '"'
+    StrCpy $0 $0 "" 1
+    StrCpy $1 0
+    ${Do}
+      StrCpy $2 $0 1 $1
+      ${IfThen} $2 == '"' ${|} ${ExitDo} ${|}
+      ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
+      IntOp $1 $1 + 1
+    ${Loop}
+    StrCpy $0 $0 $1
+  ${Else}
+    ${Do}
+      StrCpy $1 $0 1 -1
+      ${IfThen} $1 != " " ${|} ${ExitDo} ${|}
+      StrCpy $0 $0 -1
+    ${Loop}
+    StrCpy $1 0
+    ${Do}
+      StrCpy $2 $0 1 $1
+      ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
+      ${If} $2 == " "
+        StrCpy $2 $0 $1
+        ${If} ${FileExists} $2
+        ${AndIfNot} ${FileExists} "$2\*.*"
+          StrCpy $0 $2
+          ${ExitDo}
+        ${EndIf}
+      ${EndIf}
+      IntOp $1 $1 + 1
+    ${Loop}
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; 1 when the start-with-Windows entry starts this installation's Quorvane.exe,
+; in whatever spelling, else 0 (also when there is no entry).
+Function ${un}RunValueIsOwn
+  Push $0
+  ReadRegStr $0 HKLM "${RUN_KEY}" "${RUN_VALUE}"
+  ${If} $0 == ""
+    StrCpy $0 0
+  ${Else}
+    Push $0
+    Call ${un}StartedFile
+    Push "$INSTDIR\Quorvane.exe"
+    Call ${un}SameFile
+    Pop $0
+  ${EndIf}
+  Exch $0
+FunctionEnd
+
 ; Deletes the start-with-Windows entry, but only when it starts this copy: an
 ; entry for a copy elsewhere is that copy's.
 Function ${un}RemoveOwnRunValue
   Push $0
-  ReadRegStr $0 HKLM "${RUN_KEY}" "${RUN_VALUE}"
-  ${If} $0 == `"$INSTDIR\Quorvane.exe"` ; compared without regard to case
+  Call ${un}RunValueIsOwn
+  Pop $0
+  ${If} $0 = 1
     DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
     DetailPrint "Quorvane no longer starts with Windows"
   ${EndIf}
@@ -246,18 +459,95 @@ Section "-Finish"
   ${EndIf}
 SectionEnd
 
+; Starts the installed program as the logged-on user, never with the
+; installer's administrator rights. Windows gives a new process the access
+; token of the process that creates it ("the new process runs in the security
+; context of the calling process"): on Windows Vista and later a Quorvane that
+; the installer started itself would run elevated, with the machine's settings
+; key instead of the user's virtualised copy of it, and no start from the Start
+; menu could reach it. So the program is handed to the shell: explorer.exe,
+; given a file while Explorer runs as the desktop's shell, passes it to that
+; Explorer and ends, and the shell, which runs with the logged-on user's own
+; (unelevated) token, starts the program with it, as it starts anything the
+; user opens. With no Explorer running as the shell nothing is started (a new
+; Explorer would run elevated itself): $NoShell says so to the finish page.
+; Windows 9x, NT 4, 2000 and XP have no such split: the installer starts it.
 Function StartProgram
-  ${If} $Started != 1
-    Exec `"$INSTDIR\Quorvane.exe"`
-    StrCpy $Started 1
+  ${If} $Started == 1
+    Return
   ${EndIf}
+  ${If} ${AtLeastWinVista}
+    Call ShellIsExplorer
+    Pop $0
+    ${If} $0 != 1
+      StrCpy $NoShell 1
+      DetailPrint "Quorvane was not started: no Windows shell runs to start it as you"
+      Return
+    ${EndIf}
+    Exec `"$WINDIR\explorer.exe" "$INSTDIR\Quorvane.exe"`
+  ${Else}
+    Exec `"$INSTDIR\Quorvane.exe"`
+  ${EndIf}
+  StrCpy $Started 1
 FunctionEnd
 
-; The finish page offers to start Quorvane only when it is not running again already.
+; 1 on the stack when Explorer runs as this desktop's shell: the shell's
+; desktop window, or else its taskbar, belongs to the explorer.exe of the
+; Windows folder (or of the system folder, where Wine keeps its own).
+Function ShellIsExplorer
+  Push $0
+  Push $1
+  System::Call 'user32::GetShellWindow() p .r0'
+  ${If} $0 = 0 ; none, or a system without the call
+    FindWindow $0 "Shell_TrayWnd"
+  ${EndIf}
+  StrCpy $1 0
+  ${If} $0 <> 0
+    System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r0)'
+    Push $0
+    Call ImageOfProcess
+    Pop $0
+    ${If} $0 != ""
+      Push $0
+      Push "$WINDIR\explorer.exe"
+      Call SameFile
+      Pop $1
+      ${If} $1 != 1
+        Push $0
+        Push "$SYSDIR\explorer.exe"
+        Call SameFile
+        Pop $1
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  StrCpy $0 $1
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; The finish page offers to start Quorvane only when it is not running again
+; already, and when there is a shell to start it as the user; without one it
+; says so.
 Function FinishPageShow
+  ${If} $Started != 1
+  ${AndIf} ${AtLeastWinVista}
+    Call ShellIsExplorer
+    Pop $0
+    ${If} $0 != 1
+      StrCpy $NoShell 1
+    ${EndIf}
+  ${EndIf}
   ${If} $Started == 1
+  ${OrIf} $NoShell == 1
     SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
     ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+  ${EndIf}
+  ${If} $NoShell == 1
+  ${AndIf} $Started != 1
+    SendMessage $mui.FinishPage.Text ${WM_SETTEXT} 0 "STR:Quorvane has been installed. \
+      It was not started: no Windows shell (Explorer) runs to start it as you, and the \
+      setup program does not start it with its administrator rights.$\r$\n$\r$\n\
+      Start Quorvane from the Start menu."
   ${EndIf}
 FunctionEnd
 
@@ -271,9 +561,10 @@ Function .onInit
   ${If} ${Errors}
     ; An update keeps the choice the installed copy has; a new installation starts with it.
     ReadRegStr $2 HKLM "${UNINST_KEY}" "UninstallString"
-    ReadRegStr $3 HKLM "${RUN_KEY}" "${RUN_VALUE}"
+    Call RunValueIsOwn
+    Pop $3
     ${If} $2 != ""
-    ${AndIf} $3 != `"$INSTDIR\Quorvane.exe"`
+    ${AndIf} $3 != 1
       StrCpy $1 0
     ${Else}
       StrCpy $1 1
@@ -291,6 +582,13 @@ Function .onInit
 FunctionEnd
 
 ; --- the uninstaller ---------------------------------------------------------
+
+; Removes the user's virtualised copy of the settings in one registry view
+; ("" or "WOW6432Node\"), and the vendor's key above it once that is empty.
+!macro RemoveVirtualCopy view
+  DeleteRegKey HKCU "${VIRTUAL_STORE}\${view}${VENDOR_KEY}\KOLB1008"
+  DeleteRegKey /ifempty HKCU "${VIRTUAL_STORE}\${view}${VENDOR_KEY}"
+!macroend
 
 Function un.onInit
   !insertmacro RequireAdmin
@@ -326,6 +624,17 @@ Section "Uninstall"
   removeSettings:
   DeleteRegKey HKLM "${SETTINGS_KEY}"
   DeleteRegKey /ifempty HKLM "${SETTINGS_PARENT}"
+  ; And this user's own copy of them, where Windows kept what Quorvane saved
+  ; without administrator rights. Other users' copies are in their own
+  ; registry hives, which are not at hand while they are logged off. The
+  ; store's keys are named as they are in the 64-bit view, whatever width the
+  ; program that saved had.
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+  !insertmacro RemoveVirtualCopy ""
+  !insertmacro RemoveVirtualCopy "WOW6432Node\"
+  SetRegView default
   DetailPrint "The settings are removed"
   done:
 SectionEnd

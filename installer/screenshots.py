@@ -22,10 +22,9 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from wine_session import IDNO, IDOK, Session, poll  # noqa: E402
-
-SETUP_TITLE = "Quorvane Setup"
-UNINSTALL_TITLE = "Quorvane Uninstall"
+from wine_session import IDNO, IDOK, Session  # noqa: E402
+from wizard import (SETUP_TITLE, UNINSTALL_TITLE, child_with_text, page_window,  # noqa: E402
+                    question_box, wait_for_text)
 
 
 def main():
@@ -43,7 +42,7 @@ def main():
         session.start()
         session.driver("list")  # the desktop first, from the driver (see install_test.py)
         run(session, started, setup)
-        page = window(session, SETUP_TITLE)
+        page = page_window(session, SETUP_TITLE)
         wait_for_text(session, page, "Choose Components")
         save(session, page, os.path.join(args.out, "installer-components.png"))
         session.driver("press", page.hwnd, IDOK)  # Install
@@ -56,16 +55,9 @@ def main():
         session.absent(hwnd=page.hwnd, timeout_ms=20000)
 
         run(session, started, r"C:\Program Files (x86)\Quorvane\uninstall.exe")
-        page = window(session, UNINSTALL_TITLE)
+        page = page_window(session, UNINSTALL_TITLE)
         session.driver("press", page.hwnd, IDOK)  # Uninstall
-        # The question's box has the wizard's title.
-        box = poll(lambda: next((w for w in session.windows(cls="#32770", visible=True)
-                                 if w.hwnd != page.hwnd and w.caption.startswith(UNINSTALL_TITLE)),
-                                None),
-                   60)
-        if box is None:
-            raise RuntimeError("the uninstaller asked nothing")
-        session.driver("ping", box.hwnd)
+        box = question_box(session, page)
         save(session, box, os.path.join(args.out, "uninstaller-settings.png"))
         session.driver("press", box.hwnd, IDNO)
     finally:
@@ -79,30 +71,6 @@ def main():
 def run(session, started, exe):
     started.append(subprocess.Popen([*session.launcher, exe], env=session.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-
-
-def window(session, title):
-    # NSIS puts a blank after the title.
-    return session.find(cls="#32770", title=title, visible=True, timeout_ms=60000)
-
-
-def child_with_text(session, page, text):
-    """The handle of the page's visible control with this text, or None. (The
-    pages' texts run over several lines, which the driver's listing keeps.)"""
-    _, lines = session.driver("children", page.hwnd)
-    for line in lines:
-        fields = line.split("\t", 4)
-        if len(fields) == 5 and fields[3] == "1" and fields[4] == text:
-            return fields[0]
-    return None
-
-
-def wait_for_text(session, page, text, timeout=30):
-    if not poll(lambda: child_with_text(session, page, text), timeout):
-        session.screenshot(os.path.join(ROOT, "build", "installer-screenshots", "failed.png"))
-        raise RuntimeError(f"no {text!r} in {page}: {session.driver('children', page.hwnd)[1]}")
-    # Painted as well: the driver answers only once the window's thread is idle.
-    session.driver("ping", page.hwnd)
 
 
 def save(session, w, path):

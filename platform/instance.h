@@ -29,6 +29,12 @@ CopyCommand CommandOf(std::uintptr_t number);
 // this process ends at once without starting a second copy.
 bool ClaimOnlyCopy();
 
+// Once the toolkit is initialised: lets the requests of a later start reach
+// this copy whatever rights either runs with. They are safe from anyone on
+// the desktop: one shows the window, the other ends the program as a log-off
+// would, with its settings saved, and any other number is refused.
+void AcceptRequestsFromAnyLevel();
+
 // For the backends: a request reached the running copy. Show raises the
 // application's show request; End ends the program as the end of the
 // session does. True when the program has shut down and the process must

@@ -25,6 +25,15 @@ CopyWindow FindRunningCopy();
 // waits a few seconds for its answer. True when it took the request.
 bool SendCopyCommand(CopyWindow window, CopyCommand command);
 
+// Windows Vista and later drop a message sent to a process that runs with
+// higher rights (an administrator's, a higher integrity level) unless the
+// receiver has let that message through its filter. These let the request
+// message through: to the utility window alone (Windows 7 and later), or to
+// the whole process (Vista). False when the system lacks the call, as
+// systems before them do, or refuses it.
+bool AllowRequestsToWindow();
+bool AllowRequestsToProcess();
+
 // A millisecond count that wraps, and a pause of the calling thread.
 std::uint32_t Milliseconds();
 void Pause(std::uint32_t ms);

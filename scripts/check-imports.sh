@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Lists the DLL imports of a Windows executable and fails when it needs a DLL
-# outside the set that Windows 95 and NT 4 provide, or a function that either of
-# them lacks (the loader would refuse to start the program). Prints the imports
-# and the executable's size in bytes.
+# outside the allowed set, or a function that Windows 95 or NT 4 lacks (the
+# loader would refuse to start the program). Prints the imports and the
+# executable's size in bytes.
 #
 # Usage: scripts/check-imports.sh [--allow-dll NAME]... PROGRAM.exe
 # --allow-dll adds a DLL to the allowed set, one that those systems have but
@@ -30,8 +30,14 @@ if [[ ! -f $exe ]]; then
 fi
 
 # The DLLs every target system has (msvcrt.dll comes with Windows 98 and NT 4
-# and with the usual runtime update on Windows 95).
-allowed_dlls=(kernel32 user32 gdi32 advapi32 shell32 comctl32 msvcrt)
+# and with the usual runtime update on Windows 95) and always takes from its
+# own folder: the "known DLLs" (the registry's Session Manager\KnownDLLs, with
+# the DLLs those depend on, msvcrt among them), which the loader takes before
+# it looks in the program's folder. A DLL outside them, imported, is looked for
+# first beside the program, where anyone who can put a file next to a
+# downloaded copy could supply it: comctl32, for one, is loaded at run time
+# from the system folder by its full path instead.
+allowed_dlls=(kernel32 user32 gdi32 advapi32 shell32 msvcrt)
 allowed_dlls+=("${extra_dlls[@]/%.dll/}")
 
 # Functions that Windows 95 or NT 4 lacks, as shell patterns over the import
@@ -153,7 +159,7 @@ while read -r dll; do
   name=${name%.dll}
   ok=0
   for a in "${allowed_dlls[@]}"; do [[ $name == "$a" ]] && ok=1; done
-  ((ok)) || problems+=("$dll: a DLL outside ${allowed_dlls[*]}")
+  ((ok)) || problems+=("$dll: outside ${allowed_dlls[*]}: looked for beside the program first")
 done < <(awk '{ print $1 }' <<<"$imports" | sort -fu)
 
 while read -r dll function; do
@@ -173,7 +179,7 @@ while read -r dll function; do
 done <<<"$imports"
 
 if ((${#problems[@]})); then
-  echo "FAILED: $exe would not load or work on Windows 95 / NT 4:" >&2
+  echo "FAILED: $exe would not load or work on Windows 95 / NT 4, or loads a DLL beside it:" >&2
   printf '  %s\n' "${problems[@]}" >&2
   exit 1
 fi

@@ -65,11 +65,15 @@ echo "== release $version"
 
 # --- the import checks ----------------------------------------------------------
 # The installer's stub and its plug-ins use ole32 (shell links, the finish page)
-# and nsDialogs uses comdlg32; Windows 95 and NT 4 have both. The plug-ins are the
-# ones the script uses: System (the running copy's message), UserInfo (the
-# administrator check) and nsDialogs (the finish page of the modern interface).
+# and nsDialogs uses comdlg32; Windows 95 and NT 4 have both. The stub also
+# imports comctl32, which the program may not: the stub's manifest names the
+# system's common controls (version 6), so from Windows XP on the loader takes
+# comctl32 from the system's side-by-side store, never from the installer's
+# folder. The plug-ins are the ones the script uses: System (the running copy's
+# message, the shell's start), UserInfo (the administrator check) and nsDialogs
+# (the finish page of the modern interface).
 plugins=/usr/share/nsis/Plugins/x86-ansi
-installer_dlls=(--allow-dll ole32 --allow-dll comdlg32)
+installer_dlls=(--allow-dll ole32 --allow-dll comdlg32 --allow-dll comctl32)
 check() {
   local report
   if ! report=$(bash scripts/check-imports.sh "$@" 2>&1); then

@@ -93,6 +93,25 @@ make_builtin_zlib() {
   } >"$target"
 }
 
+# A 64-bit Wine program (wineboot, explorer) that starts a 32-bit one runs it
+# with the loader "wine" in the folder of its own executable, found from that
+# executable's real path: through a link to the host's wine64 that would be
+# the host's folder, which has no 32-bit loader. So the root's wine64 is a copy
+# of the host's, and reaches the host's 64-bit Wine libraries from the root
+# (its data, the same version's, is the root's own). Applied to a root made
+# before this step too, in place: the copy runs exactly as the link did.
+host_wine64_in_root() {
+  local dir=$1
+  mkdir -p "$dir/usr/lib/x86_64-linux-gnu"
+  [[ -L $dir/usr/lib/x86_64-linux-gnu/wine ]] ||
+    ln -sfn /usr/lib/x86_64-linux-gnu/wine "$dir/usr/lib/x86_64-linux-gnu/wine"
+  if [[ -L $dir/usr/lib/wine/wine64 ]] || ! cmp -s /usr/lib/wine/wine64 "$dir/usr/lib/wine/wine64"
+  then
+    cp /usr/lib/wine/wine64 "$dir/usr/lib/wine/wine64.new"
+    mv -f "$dir/usr/lib/wine/wine64.new" "$dir/usr/lib/wine/wine64"
+  fi
+}
+
 make_root() {
   local new=$root.partial
   rm -rf "$new"
@@ -139,7 +158,7 @@ export WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
 exec qemu-i386-static -0 wine -L "$root" "$root/usr/lib/wine/wine.i386" "$@"
 LOADER
   chmod +x "$new/usr/lib/wine/wine"
-  ln -sfn /usr/lib/wine/wine64 "$new/usr/lib/wine/wine64"
+  host_wine64_in_root "$new"
   local zlib=$new/usr/i686-w64-mingw32/lib/zlib1.dll
   [[ -f $zlib ]] || zlib=/usr/i686-w64-mingw32/lib/zlib1.dll
   make_builtin_zlib "$zlib" "$new/usr/lib/i386-linux-gnu/wine/i386-windows/zlib1.dll"
@@ -194,6 +213,7 @@ flock 9
 if [[ ! -f $root/.quorvane-ready || $(cat "$root/.quorvane-ready") != "$want_stamp" ]]; then
   make_root
 fi
+host_wine64_in_root "$root"
 # Closed before any Wine process starts: a wineserver started below would
 # keep the lock, and every later run would wait for it.
 exec 9>&-

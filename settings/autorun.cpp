@@ -1,10 +1,11 @@
 #include "settings/autorun.h"
 
+#include <cctype>
 #include <cstdint>
-#include <vector>
 
 #include "platform/application.h"
 #include "platform/boxes.h"
+#include "platform/files_os.h"
 #include "settings/reg.h"
 #include "settings/settings.h"
 
@@ -18,37 +19,94 @@ namespace {
 const char* const kReadError = "Error reading AutoRun information from system registry.";
 const char* const kWriteError = "Error writing AutoRun information to system registry.";
 
-// What the entry holds, as far as a save needs to know.
+// Whose the entry is, judged by the file that its command starts. The entry is
+// the machine's: a copy of the program that finds another copy's entry leaves
+// it alone, or an administrator who tried a copy in Downloads once would make
+// that file every user's logon program.
 enum class Entry {
-  Unknown,  // the Run key cannot be opened for reading
-  Missing,
-  Command,  // exactly what WriteAutoRun would store
-  Other,
+  Unknown,    // the Run key cannot be opened for reading
+  Missing,    // no entry
+  Empty,      // an entry with no text
+  ThisCopy,   // starts this program's file, in whatever spelling
+  Bare,       // this program's file without quotation marks, which Windows
+              // reads word by word ("C:\Program.exe" first): put in quotes
+  OtherCopy,  // starts another file that exists: another copy's
+  Stale,      // starts no file that exists (a program since moved), or is no command
 };
 
+// "C:\..." or "\\server\share\...": a name that does not depend on the
+// current folder.
+bool IsFullPath(const std::string& path) {
+  if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+      path[2] == '\\') {
+    return true;
+  }
+  return path.compare(0, 2, "\\\\") == 0;
+}
+
+bool ExistingFile(const std::string& path) {
+  return IsFullPath(path) && plat::FileExists(path);
+}
+
+// The file a command starts, read as Windows reads a command line: the path in
+// quotation marks; without them, the shortest run of words that names an
+// existing file (CreateProcess tries them in that order), else the whole text.
+std::string NamedFile(const std::string& command, bool* quoted) {
+  const std::size_t begin = command.find_first_not_of(' ');
+  *quoted = begin != std::string::npos && command[begin] == '"';
+  if (begin == std::string::npos) return {};
+  if (*quoted) {
+    const std::size_t end = command.find('"', begin + 1);
+    return command.substr(begin + 1, end == std::string::npos ? end : end - begin - 1);
+  }
+  const std::string text = command.substr(begin, command.find_last_not_of(' ') + 1 - begin);
+  for (std::size_t blank = text.find(' '); blank != std::string::npos;
+       blank = text.find(' ', blank + 1)) {
+    if (ExistingFile(text.substr(0, blank))) return text.substr(0, blank);
+  }
+  return text;
+}
+
+// Two names of one file: the same once short parts are long and the letter
+// case is one, as the system compares them.
+bool SameFile(const std::string& a, const std::string& b) {
+  return plat::PathInOneCase(plat::LongPathName(a)) == plat::PathInOneCase(plat::LongPathName(b));
+}
+
+Entry Judge(const std::string& command) {
+  if (command.empty()) return Entry::Empty;
+  bool quoted = false;
+  const std::string file = NamedFile(command, &quoted);
+  if (IsFullPath(file) && SameFile(file, plat::App().ExeName())) {
+    return quoted ? Entry::ThisCopy : Entry::Bare;
+  }
+  return ExistingFile(file) ? Entry::OtherCopy : Entry::Stale;
+}
+
 // Reads the entry with query access alone, which a user who may not change the
-// machine-wide Run key still has. A value that cannot be queried counts as
-// missing, as it does for RegReadStr.
-Entry StoredEntry() {
+// machine-wide Run key still has. The text is read as RegReadStr reads it,
+// whatever the value's type.
+Entry ReadEntry() {
   RegKeyOwner key;
   if (!key.Open(RunKeyPath, reg::kQueryValue)) return Entry::Unknown;
   std::uint32_t size = 0;
   if (reg::QueryValue(key.Get(), AutoRunValue, nullptr, nullptr, &size) != 0) {
     return Entry::Missing;
   }
-  if (size == 0) return Entry::Other;
-  std::vector<std::uint8_t> data(size, 0);
-  std::uint32_t type = 0;
-  if (reg::QueryValue(key.Get(), AutoRunValue, &type, data.data(), &size) != 0) {
-    return Entry::Other;
+  return Judge(RegReadStr(key.Get(), AutoRunValue));
+}
+
+// Writes the program's command into the entry, asking for write access only
+// now, since a limited user does not have it. False, with the error box, when
+// the key cannot be opened for writing.
+bool RewriteEntry() {
+  RegKeyOwner key;
+  if (!key.Open(RunKeyPath, reg::kWrite)) {
+    plat::ShowBox(plat::BoxKind::Error, kWriteError);
+    return false;
   }
-  // RegWriteStr stores the text with its zero byte as REG_SZ; anything else,
-  // even the same text in another shape, is written again.
-  const std::string command = AutoRunCommand();
-  std::vector<std::uint8_t> wanted(command.begin(), command.end());
-  wanted.push_back(0);
-  data.resize(size);
-  return type == reg::kTypeSz && data == wanted ? Entry::Command : Entry::Other;
+  WriteAutoRun(key.Get());
+  return true;
 }
 
 }  // namespace
@@ -57,35 +115,33 @@ std::string AutoRunCommand() {
   return "\"" + plat::App().ExeName() + "\"";
 }
 
+// An entry is rewritten at start-up only when it starts no file that exists,
+// so that a program that was moved puts it right; another copy's entry is left
+// alone and the option shows off here until the user ticks it.
 void CheckAutoRun() {
-  std::string entry;
-  {
-    RegKeyOwner key;
-    if (!key.Open(RunKeyPath, reg::kQueryValue)) {
+  const Entry entry = ReadEntry();
+  switch (entry) {
+    case Entry::Unknown:
       Settings.AutoRun = false;
       plat::ShowBox(plat::BoxKind::Error, kReadError);
       return;
-    }
-    entry = RegReadStr(key.Get(), AutoRunValue);
+    case Entry::Missing:
+    case Entry::Empty:
+    case Entry::OtherCopy:
+      Settings.AutoRun = false;
+      return;
+    case Entry::ThisCopy:
+      Settings.AutoRun = true;
+      return;
+    case Entry::Bare:
+    case Entry::Stale:
+      // AutoRun is on either way: when the entry cannot be rewritten it still
+      // has Windows start the program (from wherever it names), and the user
+      // has learnt that it could not be brought up to date.
+      RewriteEntry();
+      Settings.AutoRun = true;
+      return;
   }
-  if (entry.empty()) {
-    Settings.AutoRun = false;
-    return;
-  }
-  if (entry == AutoRunCommand()) {
-    Settings.AutoRun = true;
-    return;
-  }
-  // Write access is asked for only now, since a limited user does not have it.
-  RegKeyOwner key;
-  if (!key.Open(RunKeyPath, reg::kWrite)) {
-    // The entry still has Windows start the program (from wherever it names),
-    // so AutoRun is on; the user learns that it could not be brought up to date.
-    Settings.AutoRun = true;
-    plat::ShowBox(plat::BoxKind::Error, kWriteError);
-    return;
-  }
-  WriteAutoRun(key.Get());
 }
 
 void WriteAutoRun(reg::Key runKey) {
@@ -101,18 +157,17 @@ void DeleteAutoRun() {
 
 // The Run key is opened for writing only when the entry has to change, so that
 // a user who may only read it sees no error for an entry that is already right.
-// When the entry cannot be read, the write or delete is tried as if it differed.
+// Turned off, the program removes its own entry or one that starts nothing,
+// never another copy's, nor one it could not read; turned on (which only the
+// user's tick does while another copy's entry is there), it writes its own.
 void ApplyAutoRun() {
-  const Entry entry = StoredEntry();
+  const Entry entry = ReadEntry();
   if (!Settings.AutoRun) {
-    if (entry != Entry::Missing) DeleteAutoRun();
+    if (entry == Entry::ThisCopy || entry == Entry::Bare || entry == Entry::Empty ||
+        entry == Entry::Stale) {
+      DeleteAutoRun();
+    }
     return;
   }
-  if (entry == Entry::Command) return;
-  RegKeyOwner key;
-  if (!key.Open(RunKeyPath, reg::kWrite)) {
-    plat::ShowBox(plat::BoxKind::Error, kWriteError);
-    return;
-  }
-  WriteAutoRun(key.Get());
+  if (entry != Entry::ThisCopy) RewriteEntry();
 }

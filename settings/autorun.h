@@ -12,13 +12,17 @@ extern const char* const AutoRunValue;  // "KOLB autorun command"
 // The program's command: its full path in double quotation marks.
 std::string AutoRunCommand();
 
-// At start-up: AutoRun from the entry, read with query access only. A stale
-// entry is rewritten; when the Run key may not be written, it stays, AutoRun is
-// on all the same and the user is told.
+// At start-up: AutoRun from the entry, read with query access only. The entry
+// is judged by the file it starts, compared as Windows compares file names:
+// this copy's (AutoRun on), another existing copy's (left alone, AutoRun off),
+// or one that starts no file that exists, which is rewritten with this copy's
+// command (AutoRun on; when the Run key may not be written it stays, and the
+// user is told).
 void CheckAutoRun();
 // runKey is open with at least KEY_WRITE.
 void WriteAutoRun(plat::reg::Key runKey);
 void DeleteAutoRun();
 // At each save: the entry made to match AutoRun, written when on and removed
-// when off, but only when it differs from that.
+// when off, but only when it differs from that. Off never removes another
+// copy's entry.
 void ApplyAutoRun();

@@ -43,6 +43,12 @@ bool ClaimOnlyCopy() {
   }
 }
 
+void AcceptRequestsFromAnyLevel() {
+  // The narrower filter where the system has it; the process-wide one only
+  // where it has nothing else.
+  if (!os::AllowRequestsToWindow()) os::AllowRequestsToProcess();
+}
+
 bool CarryOutCommand(CopyCommand command) {
   AppObject& app = App();
   switch (command) {

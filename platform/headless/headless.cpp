@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/application.h"
+#include "platform/files_os.h"
 #include "platform/peers.h"
 #include "platform/registry_os.h"
 #include "resources/resource_names.h"
@@ -320,6 +321,20 @@ void ShellOpenTarget(const std::string& target, const std::string& directory) {
 
 std::string ExecutablePath() {
   return W().exePath;
+}
+
+bool FileExists(const std::string& path) {
+  const std::string name = headless::KeyName(path);
+  return name == headless::KeyName(W().exePath) || W().files.count(name) != 0;
+}
+
+std::string LongPathName(const std::string& path) {
+  auto known = W().longNames.find(headless::KeyName(path));
+  return known == W().longNames.end() ? path : known->second;
+}
+
+std::string PathInOneCase(const std::string& path) {
+  return headless::KeyName(path);
 }
 
 namespace reg {

@@ -66,6 +66,9 @@ struct RegValue {
 constexpr int kCharWidth = 6;
 constexpr int kBoldCharWidth = 7;
 
+// Registry keys and file names as the program names them, upper-cased for lookup.
+std::string KeyName(const std::string& path);
+
 class World {
  public:
   void Reset();
@@ -146,6 +149,14 @@ class World {
   int openKeys = 0;  // keys open at this moment
 
   std::string exePath = "C:\\Program Files\\Quorvane\\KOLB.exe";
+  // Files: the ones that exist besides the program's own (names compare
+  // without letter case), and the long form of a short path (short -> long).
+  std::set<std::string> files;
+  std::map<std::string, std::string> longNames;
+  void AddFile(const std::string& path) { files.insert(KeyName(path)); }
+  void AddShortName(const std::string& shortPath, const std::string& longPath) {
+    longNames[KeyName(shortPath)] = longPath;
+  }
   Point cursor{600, 400};
   std::string title;
   std::string thousandsSeparator = ",";  // the user's locale
@@ -167,8 +178,5 @@ class World {
 };
 
 World& W();
-
-// Registry keys as the program names them, upper-cased for lookup.
-std::string KeyName(const std::string& path);
 
 }  // namespace plat::headless

@@ -45,6 +45,18 @@ bool SendCopyCommand(CopyWindow window, CopyCommand command) {
   return Copies().otherAnswers;
 }
 
+bool AllowRequestsToWindow() {
+  if (!Copies().hasWindowFilter) return false;
+  Copies().filtersOpened.push_back(headless::CopyWorld::Filter::Window);
+  return true;
+}
+
+bool AllowRequestsToProcess() {
+  if (!Copies().hasProcessFilter) return false;
+  Copies().filtersOpened.push_back(headless::CopyWorld::Filter::Process);
+  return true;
+}
+
 std::uint32_t Milliseconds() {
   return static_cast<std::uint32_t>(headless::W().now);
 }

@@ -24,6 +24,13 @@ struct CopyWorld {
   // Whether the other copy takes the requests it is sent (a hung one does not).
   bool otherAnswers = true;
 
+  // Which of the system's message filters this "system" has, and the calls
+  // made to let the requests through, in order.
+  enum class Filter { Window, Process };
+  bool hasWindowFilter = true;
+  bool hasProcessFilter = true;
+  std::vector<Filter> filtersOpened;
+
   // What this process did: claimed the copy as the first, looked for the
   // other's window, sent it requests.
   bool claimed = false;

@@ -4,9 +4,6 @@
 #include "platform/win32/win32_internal.h"
 #include "resources/resource_names.h"
 
-// After windows.h, which the header above includes.
-#include <commctrl.h>
-
 namespace plat::win32 {
 
 const char kFormClass[] = "QuorvaneForm";
@@ -169,7 +166,7 @@ namespace plat::backend {
 using namespace plat::win32;
 
 void Initialize() {
-  InitCommonControls();
+  InitCommonControlsFromSystem();
   RegisterClasses();
   UtilityWindow();
 }

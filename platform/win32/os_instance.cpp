@@ -34,6 +34,12 @@ AllowSetForegroundWindowFn FindAllowSetForegroundWindow() {
       FindSystemFunction("user32", "AllowSetForegroundWindow"));
 }
 
+// ChangeWindowMessageFilterEx came with Windows 7, ChangeWindowMessageFilter
+// with Vista; their "let it through" actions (MSGFLT_ALLOW, MSGFLT_ADD) are 1.
+using ChangeWindowMessageFilterExFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+using ChangeWindowMessageFilterFn = BOOL(WINAPI*)(UINT, DWORD);
+constexpr DWORD kLetThrough = 1;
+
 }  // namespace
 
 UINT CommandMessage() {
@@ -95,6 +101,19 @@ bool SendCopyCommand(CopyWindow window, CopyCommand command) {
                              SMTO_NORMAL | SMTO_ABORTIFHUNG, win32::kAnswerTimeoutMs,
                              &answer) != 0 &&
          answer == 1;
+}
+
+bool AllowRequestsToWindow() {
+  const auto change = reinterpret_cast<win32::ChangeWindowMessageFilterExFn>(
+      win32::FindSystemFunction("user32", "ChangeWindowMessageFilterEx"));
+  return change &&
+         change(win32::UtilityWindow(), win32::CommandMessage(), win32::kLetThrough, nullptr);
+}
+
+bool AllowRequestsToProcess() {
+  const auto change = reinterpret_cast<win32::ChangeWindowMessageFilterFn>(
+      win32::FindSystemFunction("user32", "ChangeWindowMessageFilter"));
+  return change && change(win32::CommandMessage(), win32::kLetThrough);
 }
 
 std::uint32_t Milliseconds() {

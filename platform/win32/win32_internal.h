@@ -45,6 +45,9 @@ HWND VisibleFormToActivate();
 // A function of a system DLL (already loaded) that older Windows lack; null
 // where it is missing. Callers cast it to the function's type.
 void* FindSystemFunction(const char* module, const char* name);
+// Loads the system's comctl32 (never one beside the program) and registers
+// its controls' window classes.
+void InitCommonControlsFromSystem();
 // Makes the window that takes the keys for `form` the foreground window: a
 // box or dialog open over it (which disables it), else the form itself.
 void ActivateFrontOf(HWND form);

@@ -1,22 +1,29 @@
 """The release folder and the installer: a silent installation of the shipped
-32-bit program, its start, a second start, an update while it runs and the
-uninstaller, run in order on one fresh prefix with its 32-bit half.
+32-bit program, a copy elsewhere that leaves its start-with-Windows entry alone,
+its start, a second start, an update while it runs (with windows of other
+programs posing as it), the uninstaller, and the installer's and uninstaller's
+pages, run in order on one fresh prefix with its 32-bit half.
+
+Wine has no UAC: what the installer starts cannot be shown to run without its
+rights. What is shown is the way it is started: by the shell (explorer.exe is
+its parent), not by the installer.
 
 The release comes from scripts/release.sh; run_e2e.py --release DIR runs this
 class (and only it) on that folder's installer.
 """
 
-import glob
 import hashlib
 import os
 import re
+import shutil
 import subprocess
 import time
 import zipfile
 
 from program_case import (AUTORUN_VALUE, DEFAULT_SETTINGS, RUN_KEY, SETTINGS_KEY, Config,
                           ProgramCase)
-from wine_session import Program, poll
+from wine_session import IDNO, IDOK, IDYES, WINE, Program, poll
+from wizard import SETUP_TITLE, UNINSTALL_TITLE, page_window, question_box, wait_for_text
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -31,6 +38,13 @@ SETTINGS_PARENT = r"HKLM\Software\Korvath"
 # the copy, which does the work, and ends.
 UNINSTALLER_COPY = "Un.exe"
 UTILITY_CLASS = "QuorvaneApp"
+# A portable copy of the same program elsewhere.
+COPY_ELSEWHERE = r"C:\Tools\Quorvane.exe"
+# Where Windows keeps a user's own copy of the settings that the program saved
+# without administrator rights; the 32-bit program's lie under WOW6432Node.
+# Named as in the 64-bit view, which is where the store's keys are.
+VIRTUAL_STORE = r"HKCU\Software\Classes\VirtualStore\MACHINE\SOFTWARE"
+VIRTUAL_VIEWS = ("", "WOW6432Node\\")
 
 
 def release_version():
@@ -113,9 +127,93 @@ class InstallTest(ProgramCase):
         cls.pid = window.pid
         cls.main = None
 
+    def no_program_starts(self, why):
+        rc, lines = self.session().driver("pid", "Quorvane.exe", timeout_ms=3000, check=False)
+        self.assertNotEqual(rc, 0, f"{why} started Quorvane: process {lines}")
+
+    def watch_start(self):
+        """Starts watching for a new Quorvane process now, in the background;
+        call the result for its parent's executable name (the parent may end
+        at once: the driver remembers every process it saw)."""
+        s = self.session()
+        timeout_ms = 60000 * s.slowness
+        watching = subprocess.Popen([WINE, s.driver_exe, "parent", "Quorvane.exe", "--new",
+                                     "--timeout", str(timeout_ms)],
+                                    env=s.env, stdout=subprocess.PIPE, text=True)
+        self.assertEqual(watching.stdout.readline().strip(), "watching")
+
+        def parent():
+            out, _ = watching.communicate(timeout=timeout_ms / 1000 + 30)
+            self.assertEqual(watching.returncode, 0, "no new Quorvane process")
+            return dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return parent
+
+    def start_decoy(self, *args):
+        """Another program's window posing as Quorvane's utility window (its
+        class); returns the process and the window's process ID."""
+        s = self.session()
+        decoy = subprocess.Popen([WINE, s.driver_exe, "decoy", *args], env=s.env,
+                                 stdout=subprocess.PIPE, text=True)
+        ready = decoy.stdout.readline().split()
+        self.assertEqual(ready[:1], ["ready"], "the decoy did not start")
+        return decoy, s.info(ready[1])["pid"]
+
+    def stop_decoy(self, decoy):
+        """Ends a decoy; returns the requests it received."""
+        process, pid = decoy
+        s = self.session()
+        for w in s.windows(cls=UTILITY_CLASS, pid=pid):
+            s.driver("close", w.hwnd)
+        out, _ = process.communicate(timeout=30)
+        return [line for line in out.splitlines() if line.startswith("request ")]
+
+    def put_virtual_copies(self, neighbour=False):
+        """A user's own copy of the settings in both places Windows keeps one;
+        with `neighbour`, another product of the same maker beside the
+        WOW6432Node one."""
+        s = self.session()
+        for view in VIRTUAL_VIEWS:
+            s.reg_set(rf"{VIRTUAL_STORE}\{view}Korvath\KOLB1008", {"FreeNowSize": 32},
+                      view="/reg:64")
+        if neighbour:
+            s.reg_set(rf"{VIRTUAL_STORE}\WOW6432Node\Korvath\Other", {"Kept": 1},
+                      view="/reg:64")
+
+    def virtual_key(self, view, key):
+        return self.session().reg_values(rf"{VIRTUAL_STORE}\{view}Korvath{key}", view="/reg:64")
+
+    def assert_users_copies(self, kept, why, key=r"\KOLB1008"):
+        """The user's own copies of the settings (or `key` of their maker's
+        key) are there, or gone."""
+        for view in VIRTUAL_VIEWS:
+            found = self.virtual_key(view, key)
+            self.assertEqual(found is not None, kept, f"{why}: {view}Korvath{key}")
+
+    def run_wizard(self, exe, title):
+        """Starts the installer or uninstaller with its pages; returns the
+        process and its window."""
+        s = self.session()
+        log = open(os.path.join(Config.logs, "InstallTest-setup.log"), "ab")
+        process = subprocess.Popen([*s.launcher, exe], env=s.env, stdout=log,
+                                   stderr=subprocess.STDOUT)
+        s.programs.append(_Finished(process, log))
+        return process, page_window(s, title)
+
+    def uninstall_by_hand(self, answer):
+        """The uninstaller from its pages, answering its question about the
+        settings with `answer` (IDYES or IDNO)."""
+        s = self.session()
+        _, page = self.run_wizard(UNINSTALLER, UNINSTALL_TITLE)
+        s.driver("press", page.hwnd, IDOK)  # Uninstall
+        s.driver("press", question_box(s, page).hwnd, answer)
+        wait_for_text(s, page, "Completed", timeout=60)
+        s.driver("press", page.hwnd, IDOK)  # Close
+        rc, _ = s.driver("nopid", UNINSTALLER_COPY, timeout_ms=20000, check=False)
+        self.assertEqual(rc, 0, "the uninstaller still runs")
+
     # --- the tests -----------------------------------------------------------
 
-    def test_0_release_folder(self):
+    def test_00_release_folder(self):
         done = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=Config.release,
                               capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
@@ -133,7 +231,7 @@ class InstallTest(ProgramCase):
         self.assertIn(f"Quorvane {self.version}", text)
         self.assertNotIn("@", text, "a placeholder left in README.txt")
 
-    def test_1_silent_install(self):
+    def test_01_silent_install(self):
         s = self.session()
         # A choice the installer does not know stops it before it changes anything.
         self.assertEqual(self.run_windows_program(self.setup, "/S", "/AUTORUN=yes"), 2)
@@ -173,27 +271,54 @@ class InstallTest(ProgramCase):
         self.assertIsNone(self.run_entry(view="/reg:64"), "Run value in the 64-bit view")
         # The settings are the program's: an installation never writes them.
         self.assertIsNone(s.reg_values(SETTINGS_PARENT), "the installer wrote settings")
+        # A silent installation that ended no running copy starts none.
+        self.no_program_starts("a silent installation")
 
-        # What NSIS wrote at install time must load on old Windows too.
+        # What NSIS wrote at install time must load on old Windows too. Its stub
+        # imports what the installer's does (scripts/release.sh says why).
         check = subprocess.run(
             ["bash", os.path.join(ROOT, "scripts", "check-imports.sh"), "--allow-dll", "ole32",
-             "--allow-dll", "comdlg32", os.path.join(self.install_dir, "uninstall.exe")],
+             "--allow-dll", "comdlg32", "--allow-dll", "comctl32",
+             os.path.join(self.install_dir, "uninstall.exe")],
             capture_output=True, text=True)
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
-    def test_2_installed_program_starts(self):
+    def test_02_a_copy_elsewhere_leaves_the_entry_alone(self):
+        s = self.session()
+        # An administrator tries a portable copy once: the installed copy's
+        # start-with-Windows entry stays as it is, at its start and its end.
+        tools = os.path.join(s.prefix, "drive_c", "Tools")
+        os.makedirs(tools, exist_ok=True)
+        shutil.copy(os.path.join(self.install_dir, "Quorvane.exe"), tools)
+        self.seed_settings(SUCleanSize=0)
+        type(self).program = Program(s, COPY_ELSEWHERE,
+                                     os.path.join(Config.logs, "InstallTest-elsewhere.log"))
+        self.follow(self.running_copy())
+        self.wait_splash_gone()
+        self.assertEqual(s.windows(cls="#32770", pid=self.pid), [], "a box at its start")
+        self.assertEqual(self.run_entry(), f'"{INSTALLED_EXE}"')
+        self.assertEqual(self.log_off(), 0)
+        type(self).program = None
+        self.assertEqual(self.run_entry(), f'"{INSTALLED_EXE}"')
+
+    def test_03_installed_program_starts(self):
         s = self.session()
         # Settings left by an earlier run: no first-run box, and a size to follow.
         self.seed_settings(FreeNowSize=24, SUCleanSize=0)
+        # Its entry as someone else may have typed it: the short name, in
+        # other letter case. It starts this copy all the same.
+        _, short = s.driver("shortpath", INSTALLED_EXE)
+        spelled = f'"{short[0].lower()}"'
+        s.reg_set(RUN_KEY, {AUTORUN_VALUE: spelled})
         type(self).program = self.start_installed("InstallTest-first.log")
         self.follow(self.running_copy())
         self.wait_splash_gone()
         self.assertEqual(s.tray_icons(expect=1), 1)
         self.assertEqual(self.size_box_text(), "24")
-        # The program found the entry it would write itself, so it left it alone.
-        self.assertEqual(self.run_entry(), f'"{INSTALLED_EXE}"')
+        # The program found an entry that starts it, so it left it alone.
+        self.assertEqual(self.run_entry(), spelled)
 
-    def test_3_second_start_shows_the_running_copy(self):
+    def test_04_second_start_shows_the_running_copy(self):
         s = self.session()
         main = self.main_window()
         self.assertEqual(s.info(main.hwnd)["visible"], "0")
@@ -204,19 +329,28 @@ class InstallTest(ProgramCase):
         self.assertEqual([w.pid for w in s.windows(cls=UTILITY_CLASS)], [self.pid])
         self.assertEqual(s.tray_icons(), 1)
 
-    def test_4_update_while_running(self):
+    def test_05_update_while_running(self):
         s = self.session()
         # A change the running copy holds only in memory until it ends.
         s.driver("settext", self.size_box().hwnd, "40", timeout_ms=3000)
         old = self.program
+        # Windows of other programs that take the utility window's class, made
+        # after it, so that a search meets them first: one answers the end
+        # request and comes back at once, one answers that it did not take it.
+        decoys = [self.start_decoy("--answer", "1", "--recreate"),
+                  self.start_decoy("--answer", "0")]
+        restarted = self.watch_start()
         self.install()  # no /AUTORUN: an update keeps the installed choice
         self.assertEqual(old.wait_exit(timeout=10), 0, "the old copy did not end")
         self.assertEqual(self.settings(), dict(DEFAULT_SETTINGS, FreeNowSize=40, SUCleanSize=0),
                          "the settings were not saved before the update, or not kept")
         self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
         self.assertEqual(self.run_entry(), f'"{INSTALLED_EXE}"')
+        for decoy in decoys:
+            self.assertEqual(self.stop_decoy(decoy), [], "a request reached another program")
 
-        # The installer started the new copy again.
+        # The installer had the shell start the new copy again.
+        self.assertEqual(restarted()["parentname"].lower(), "explorer.exe")
         type(self).program = None
         old_pid = self.pid
         started = poll(lambda: [w for w in s.windows(cls=UTILITY_CLASS) if w.pid != old_pid],
@@ -227,33 +361,93 @@ class InstallTest(ProgramCase):
         self.assertEqual(s.tray_icons(expect=1), 1)
         self.assertEqual(self.size_box_text(), "40")
 
-    def test_5_uninstall_while_running_keeps_the_settings(self):
+    def test_06_uninstall_while_running_keeps_the_settings(self):
         s = self.session()
         s.driver("settext", self.size_box().hwnd, "48", timeout_ms=3000)
+        self.put_virtual_copies()
         utility = self.running_copy()
         self.uninstall()
         self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=10000), "Quorvane still runs")
         self.assertEqual(s.tray_icons(expect=0), 0)
         self.assertEqual(self.settings(), dict(DEFAULT_SETTINGS, FreeNowSize=48, SUCleanSize=0),
                          "the settings were not saved first, or not kept")
+        self.assert_users_copies(True, "a silent uninstallation removed the user's copy")
         self.assert_nothing_left()
 
-    def test_6_uninstall_with_the_settings(self):
+    def test_07_uninstall_with_the_settings(self):
         s = self.session()
         # A portable copy elsewhere starts with Windows: not this copy's entry.
-        elsewhere = r'"C:\Tools\Quorvane.exe"'
+        elsewhere = f'"{COPY_ELSEWHERE}"'
         s.reg_set(RUN_KEY, {AUTORUN_VALUE: elsewhere})
         self.install("/AUTORUN=0")
         self.assertEqual(self.run_entry(), elsewhere)
         # A file the installer did not put there is not the uninstaller's to delete.
         with open(os.path.join(self.install_dir, "notes.txt"), "w") as f:
             f.write("mine\n")
+        self.put_virtual_copies(neighbour=True)
         self.uninstall("/REMOVESETTINGS")
         self.assertIsNone(s.reg_values(SETTINGS_PARENT), "the settings are still there")
+        # The user's copies go, and their maker's key once it is empty.
+        self.assertIsNone(self.virtual_key("", ""), "the user's copy is left")
+        self.assertIsNone(self.virtual_key("WOW6432Node\\", r"\KOLB1008"),
+                          "the user's copy is left (WOW6432Node)")
+        self.assertEqual(self.virtual_key("WOW6432Node\\", r"\Other"),
+                         {"Kept": ("REG_DWORD", "0x1")}, "another product's settings went too")
         self.assert_nothing_left(run_entry=elsewhere, files=["notes.txt"])
+        os.remove(os.path.join(self.install_dir, "notes.txt"))
+        s.wine("reg", "delete", rf"{VIRTUAL_STORE}\WOW6432Node\Korvath", "/f", "/reg:64")
+
+    def test_08_finish_page_has_the_shell_start_quorvane(self):
+        s = self.session()
+        self.seed_settings(SUCleanSize=0)
+        setup, page = self.run_wizard(self.setup, SETUP_TITLE)
+        wait_for_text(s, page, "Choose Components")
+        s.driver("press", page.hwnd, IDOK)  # Install
+        wait_for_text(s, page, "Start Quorvane now", timeout=120)  # ticked
+        started = self.watch_start()
+        s.driver("press", page.hwnd, IDOK)  # Finish
+        self.assertEqual(setup.wait(timeout=30 * s.slowness), 0, "the installer's exit code")
+        self.assertEqual(started()["parentname"].lower(), "explorer.exe",
+                         "not started by the shell")
+        self.follow(self.running_copy())
+        self.wait_splash_gone()
+        self.assertEqual(s.tray_icons(expect=1), 1)
+
+    def test_09_uninstaller_asked_keeps_the_users_copy_on_no(self):
+        s = self.session()
+        self.put_virtual_copies()
+        utility = self.running_copy()
+        self.uninstall_by_hand(IDNO)
+        self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=10000), "Quorvane still runs")
+        self.assertIsNotNone(self.settings(), "the settings went")
+        self.assert_users_copies(True, "the user's copy went")
+        self.assert_nothing_left()
+
+    def test_10_uninstaller_asked_removes_the_users_copy_on_yes(self):
+        s = self.session()
+        self.install()
+        self.no_program_starts("a silent installation")
+        self.put_virtual_copies()
+        self.uninstall_by_hand(IDYES)
+        self.assertIsNone(s.reg_values(SETTINGS_PARENT), "the settings are still there")
+        self.assert_users_copies(False, "the user's copy, or its maker's key, is left", key="")
+        self.assert_nothing_left()
 
     def assert_nothing_left(self, run_entry=None, files=None):
         self.assertEqual(self.installed_files(), files, f"in {self.install_dir}")
         self.assertFalse(os.path.exists(self.shortcut), "the Start-menu shortcut is left")
         self.assertIsNone(self.uninstall_entry(), "the Add/Remove Programs entry is left")
         self.assertEqual(self.run_entry(), run_entry, "the start-with-Windows entry")
+
+
+class _Finished:
+    """A wizard process, for the session to end if a test leaves it running."""
+
+    def __init__(self, process, log):
+        self.process, self.log = process, log
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=30)
+        self.log.close()

@@ -35,6 +35,7 @@ class Config:
     program = "win64"  # which program runs: "win64" or "win32"
     exe = None
     gallery = None  # the toolkit's own test program
+    planted_dll = None  # a comctl32.dll to put beside the program
     screenshots = None
     logs = None
     release = None  # the release folder whose installer is tested
@@ -72,13 +73,18 @@ class ProgramCase(unittest.TestCase):
         return Config.program == "win32"
 
     @classmethod
-    def start_program(cls):
-        """Starts the program and waits for its process to exist."""
+    def log_path(cls):
+        """Where the program's output goes (Wine's messages among it)."""
+        return os.path.join(Config.logs, cls.__name__ + ".log")
+
+    @classmethod
+    def start_program(cls, exe=None, env=None):
+        """Starts the program (or `exe`, a copy of it) and waits for its
+        process to exist. `env`: variables for it (see Program)."""
         s = cls.session()
-        log = os.path.join(Config.logs, cls.__name__ + ".log")
-        cls.program = Program(s, Config.exe, log)
+        cls.program = Program(s, exe or Config.exe, cls.log_path(), env=env)
         cls.main = None
-        _, lines = s.driver("pid", os.path.basename(Config.exe), timeout_ms=20000)
+        _, lines = s.driver("pid", os.path.basename(exe or Config.exe), timeout_ms=20000)
         cls.pid = int(lines[0])
 
     @classmethod

@@ -35,6 +35,7 @@ from dialogs_test import DialogsTest, NoSplashTest  # noqa: E402
 from first_run_test import FirstRunTest  # noqa: E402
 from free_now_test import FreeNowTest  # noqa: E402
 from install_test import InstallTest  # noqa: E402
+from planted_dll_test import PlantedDllTest  # noqa: E402
 from program_case import Config, runs_on  # noqa: E402
 from second_run_test import SecondRunTest  # noqa: E402
 from single_copy_test import SingleCopyTest  # noqa: E402
@@ -43,8 +44,9 @@ from summary_layout_test import SummaryLayoutBitmapFaceTest, SummaryLayoutTest  
 from toolkit_test import ToolkitTest  # noqa: E402
 from wine_session import Session  # noqa: E402
 
-ORDER = [FirstRunTest, SecondRunTest, SingleCopyTest, FreeNowTest, SummaryLayoutTest,
-         SummaryLayoutBitmapFaceTest, StatusLineTest, DialogsTest, NoSplashTest, ToolkitTest]
+ORDER = [FirstRunTest, SecondRunTest, SingleCopyTest, PlantedDllTest, FreeNowTest,
+         SummaryLayoutTest, SummaryLayoutBitmapFaceTest, StatusLineTest, DialogsTest, NoSplashTest,
+         ToolkitTest]
 
 
 def parse_args():
@@ -112,7 +114,9 @@ def main():
         setattr(args, name, os.path.abspath(getattr(args, name)))
     driver = os.path.join(args.build, "tests", "e2e", "e2e_driver.exe")
     gallery = os.path.join(args.build, "tests", "e2e", "gallery", "gallery.exe")
-    for path, preset in ((args.exe, args.program), (driver, "win64"), (gallery, "win64")):
+    planted = os.path.join(args.build, "tests", "e2e", "planted", "comctl32.dll")
+    for path, preset in ((args.exe, args.program), (driver, "win64"), (gallery, "win64"),
+                         (planted, "win64")):
         if not os.path.isfile(path):
             log(f"e2e: {path} is missing; build the {preset} preset first")
             return 1
@@ -131,6 +135,7 @@ def main():
     Config.program = args.program
     Config.exe = args.exe
     Config.gallery = gallery
+    Config.planted_dll = planted
     Config.screenshots = args.screenshots
     Config.release = args.release
     Config.logs = os.path.join(args.work, "logs")

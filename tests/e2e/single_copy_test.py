@@ -3,6 +3,7 @@ ends, and the running copy takes the requests of the "Quorvane.Command"
 message (the one an installer sends to end it)."""
 
 import os
+import re
 import time
 
 from program_case import Config, ProgramCase, also_win32
@@ -10,6 +11,8 @@ from wine_session import Program, WM_LBUTTONUP, poll
 
 UTILITY_CLASS = "QuorvaneApp"
 SHOW, END = 1, 2
+# Wine's note of a call of the per-window message filter: window, message, action.
+FILTER_CALL = re.compile(r"ChangeWindowMessageFilterEx ([0-9a-fA-F]+) ([0-9a-fA-F]+) (\d+)")
 
 
 @also_win32
@@ -21,7 +24,9 @@ class SingleCopyTest(ProgramCase):
     def setUpClass(cls):
         # No start-up clean: nothing busy while the requests arrive.
         cls.seed_settings(SUCleanSize=0)
-        cls.start_program()
+        # Wine's note of the message filter call (it has the call, and no
+        # integrity levels to filter by) goes to the program's log.
+        cls.start_program(env={"WINEDEBUG": "fixme+msg"})
 
     def utility_window(self):
         """The program's utility window: the only window of its class."""
@@ -44,6 +49,22 @@ class SingleCopyTest(ProgramCase):
 
         self.assertTrue(poll(active, 5 * s.slowness),
                         f"{hwnd} is not the active window: {s.driver('active', hwnd)[1]}")
+
+    def test_0_requests_pass_the_message_filter(self):
+        # A copy with administrator rights must take a later start's request:
+        # the program looks the per-window filter up and lets the request
+        # message through to its utility window.
+        s = self.session()
+        hwnd = int(self.utility_window(), 16)
+        _, lines = s.driver("message", "Quorvane.Command")
+        wanted = (hwnd, int(lines[0]), 1)  # MSGFLT_ALLOW
+
+        def calls():
+            with open(self.log_path(), errors="replace") as f:
+                found = FILTER_CALL.findall(f.read())
+            return [(int(w, 16), int(m, 16), int(a)) for w, m, a in found]
+
+        self.assertIn(wanted, poll(calls, 5 * s.slowness) or [])
 
     def test_1_second_start_shows_the_running_copy_and_ends(self):
         s = self.session()

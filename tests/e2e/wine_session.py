@@ -236,11 +236,14 @@ class Session:
                 values[m.group(1)] = (m.group(2), m.group(3) or "")
         return values
 
-    def reg_set(self, key, values):
-        """Writes {name: value} under a key of the program's registry view in
-        one go: ints as REG_DWORD, strings as REG_SZ."""
-        lines = ["Windows Registry Editor Version 5.00", "",
-                 "[" + key.replace("HKLM\\", "HKEY_LOCAL_MACHINE\\", 1) + "]"]
+    def reg_set(self, key, values, view=None):
+        """Writes {name: value} under a key of the program's registry view (or
+        of `view`, "/reg:32" or "/reg:64") in one go: ints as REG_DWORD,
+        strings as REG_SZ."""
+        for short, long in (("HKLM\\", "HKEY_LOCAL_MACHINE\\"), ("HKCU\\", "HKEY_CURRENT_USER\\")):
+            if key.startswith(short):
+                key = long + key[len(short):]
+        lines = ["Windows Registry Editor Version 5.00", "", "[" + key + "]"]
         for name, value in values.items():
             if isinstance(value, int):
                 data = f"dword:{value:08x}"
@@ -250,7 +253,7 @@ class Session:
         path = os.path.join(self.work, "import.reg")
         with open(path, "w", newline="\r\n") as f:
             f.write("\n".join(lines) + "\n")
-        self.wine("reg", "import", path, *self.reg_view)
+        self.wine("reg", "import", path, *([view] if view else self.reg_view))
 
     # --- windows -------------------------------------------------------------
 
@@ -341,10 +344,13 @@ class Program:
     kind needs. The process is Wine's loader, or QEMU running it (the launcher
     script replaces itself with it), so its ID is the one to end."""
 
-    def __init__(self, session, exe, log_path):
+    def __init__(self, session, exe, log_path, env=None):
+        """`env`: variables for this program on top of the session's (Wine's
+        debug channels, WINEDEBUG, whose messages go to its log, say)."""
         self.session = session
         self.log_file = open(log_path, "ab")
-        self.process = subprocess.Popen([*session.launcher, exe], env=session.env,
+        self.process = subprocess.Popen([*session.launcher, exe],
+                                        env=dict(session.env, **(env or {})),
                                         stdout=self.log_file, stderr=subprocess.STDOUT)
         session.programs.append(self)
 

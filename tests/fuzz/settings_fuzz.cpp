@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   // How often each path was taken: a generator that never reaches one would
   // show here.
   std::uint64_t firstRun = 0, loaded = 0, unreadable = 0, off = 0, matched = 0, rewritten = 0,
-                kept = 0;
+                kept = 0, another = 0;
   for (std::uint64_t i = first; i < first + iterations; ++i) {
     SeededSource source(seed, i);
     const qvfuzz::Scenario scenario = qvfuzz::MakeScenario(source);
@@ -88,16 +88,19 @@ int main(int argc, char** argv) {
       case qvfuzz::RunOutcome::Kept:
         ++kept;
         break;
+      case qvfuzz::RunOutcome::Another:
+        ++another;
+        break;
     }
   }
   std::printf(
       "settings_fuzz: %llu inputs run (seed %llu), every check held\n"
       "  settings loaded %llu, first run %llu; Run entry unreadable %llu, off %llu, "
-      "matched %llu, rewritten %llu, kept %llu\n",
+      "matched %llu, rewritten %llu, kept %llu, another copy's %llu\n",
       static_cast<unsigned long long>(iterations), static_cast<unsigned long long>(seed),
       static_cast<unsigned long long>(loaded), static_cast<unsigned long long>(firstRun),
       static_cast<unsigned long long>(unreadable), static_cast<unsigned long long>(off),
       static_cast<unsigned long long>(matched), static_cast<unsigned long long>(rewritten),
-      static_cast<unsigned long long>(kept));
+      static_cast<unsigned long long>(kept), static_cast<unsigned long long>(another));
   return 0;
 }

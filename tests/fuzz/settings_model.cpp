@@ -99,14 +99,25 @@ Bytes TextBytes(const std::string& text, bool zero) {
   return data;
 }
 
+// The long path the short one stands for, and another copy's file.
+const char* const kShortExe = "C:\\PROGRA~1\\QUORVA~1\\KOLB.EXE";
+const char* const kLongExe = "C:\\Program Files\\Quorvane\\KOLB.exe";
+const char* const kOtherCopy = "C:\\Tools\\Quorvane.exe";
+
 std::string RandomExePath(ByteSource& source) {
-  static const char* const kPaths[] = {"C:\\Program Files\\Quorvane\\KOLB.exe", "D:\\kolb.exe",
-                                       "C:\\PROGRA~1\\QUORVA~1\\KOLB.EXE"};
+  static const char* const kPaths[] = {kLongExe, "D:\\kolb.exe", kShortExe};
   if (source.Percent(75)) return kPaths[source.Below(3)];
   std::string path = "C:\\";
   const std::uint32_t length = 1 + source.Below(12);
   for (std::uint32_t i = 0; i < length; ++i) path += static_cast<char>(0x20 + source.Below(0x5F));
   return path + ".exe";
+}
+
+// The files of the machine besides the program's own.
+void RandomFiles(ByteSource& source, Scenario& s) {
+  if (source.Percent(50)) s.files.push_back(kOtherCopy);
+  if (source.Percent(30)) s.files.push_back(kLongExe);
+  if (source.Percent(60)) s.shortNames.emplace_back(kShortExe, kLongExe);
 }
 
 // The program's own Run entry in one of the shapes that matter.
@@ -115,7 +126,22 @@ std::optional<StoredValue> RandomEntry(ByteSource& source, const std::string& ex
   StoredValue v;
   v.name = RandomCase(kEntryName, source);
   v.type = source.Percent(70) ? kTypeSz : RandomType(source);
-  switch (source.Below(10)) {
+  switch (source.Below(13)) {
+    case 10:  // another copy's command, or a command naming the short or long path
+      v.data = TextBytes(RandomCase(std::string("\"") +
+                                        (source.Percent(50)   ? kOtherCopy
+                                         : source.Percent(50) ? kShortExe
+                                                              : kLongExe) +
+                                        "\"",
+                                    source),
+                         true);
+      break;
+    case 11:  // a command with arguments, quoted or bare
+      v.data = TextBytes((source.Percent(50) ? command : exePath) + " /min", true);
+      break;
+    case 12:  // the bare path of another copy, with blanks around it
+      v.data = TextBytes(std::string("  ") + kOtherCopy + " ", true);
+      break;
     case 0:
       return std::nullopt;
     case 1:  // empty text
@@ -258,6 +284,53 @@ std::string DescribeRegistry(const Registry& r) {
   return out.str();
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool FullPath(const std::string& path) {
+  return (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+          path[2] == '\\') ||
+         path.rfind("\\\\", 0) == 0;
+}
+
+// Whether the scenario's machine has the file (the program's own among them).
+bool Exists(const Scenario& s, const std::string& path) {
+  if (!FullPath(path)) return false;
+  if (Upper(path) == Upper(s.exePath)) return true;
+  for (const auto& file : s.files) {
+    if (Upper(file) == Upper(path)) return true;
+  }
+  return false;
+}
+
+// One name of a file, whatever its case and whether it is short or long.
+std::string OneName(const Scenario& s, const std::string& path) {
+  for (const auto& [shortPath, longPath] : s.shortNames) {
+    if (Upper(shortPath) == Upper(path)) return Upper(longPath);
+  }
+  return Upper(path);
+}
+
+// The file that a command starts, as Windows reads a command line: the text
+// in quotation marks, or without them the shortest run of words that names
+// a file, or else the whole text without the blanks around it.
+std::string StartedFile(const Scenario& s, const std::string& text, bool* quoted) {
+  const auto begin = text.find_first_not_of(' ');
+  *quoted = begin != std::string::npos && text[begin] == '"';
+  if (begin == std::string::npos) return "";
+  if (*quoted) {
+    const auto end = text.find('"', begin + 1);
+    return text.substr(begin + 1, end == std::string::npos ? end : end - begin - 1);
+  }
+  const std::string words = text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == ' ' && Exists(s, words.substr(0, i))) return words.substr(0, i);
+  }
+  return words;
+}
+
 void Install(const Scenario& s) {
   hl::World& w = hl::W();
   w.Reset();
@@ -276,6 +349,8 @@ void Install(const Scenario& s) {
     if (s.entry) w.SetValue(kRunKey, s.entry->name, s.entry->type, s.entry->data);
   }
   if (s.runRefused) w.refusedAccess[hl::KeyName(kRunKey)] = s.runRefused;
+  for (const auto& file : s.files) w.AddFile(file);
+  for (const auto& [shortPath, longPath] : s.shortNames) w.AddShortName(shortPath, longPath);
   Settings = s.before;
 }
 
@@ -296,6 +371,7 @@ Scenario MakeScenario(ByteSource& source) {
   s.runKey = source.Percent(90);
   s.runRefused = RandomRefusal(source);
   s.exePath = RandomExePath(source);
+  RandomFiles(source, s);
   s.entry = RandomEntry(source, s.exePath);
   static const char* const kOthers[] = {"KOLB autorun", "KOLB autorun command ", "Other Tool",
                                         "SystemTray", "KOLB1008"};
@@ -333,8 +409,10 @@ Result RunAndCheck(const Scenario& s) {
   result.outcome = settingsReadable ? Outcome::Loaded : Outcome::FirstRun;
   TSettings expected = settingsReadable ? ExpectedFields(s) : s.before;
 
-  // The Run entry: its bytes up to the first zero byte against the command. It
-  // is read with query access alone; write access is needed only to rewrite it.
+  // The Run entry: its bytes up to the first zero byte, judged by the file they
+  // start. It is read with query access alone; write access is needed only to
+  // rewrite it, which happens when it starts no existing file, or this copy's
+  // without quotation marks.
   Registry after = before;
   const bool runReadable = s.runKey && (s.runRefused & kQuery) == 0;
   const bool runWritable = runReadable && (s.runRefused & kWrite) == 0;
@@ -350,12 +428,18 @@ Result RunAndCheck(const Scenario& s) {
         text += static_cast<char>(b);
       }
     }
+    bool quoted = false;
+    const std::string file = StartedFile(s, text, &quoted);
+    const bool thisCopy = FullPath(file) && OneName(s, file) == OneName(s, s.exePath);
     if (text.empty()) {
       result.runOutcome = RunOutcome::Off;
       expected.AutoRun = false;
-    } else if (text == command) {
+    } else if (thisCopy && quoted) {
       result.runOutcome = RunOutcome::Matched;
       expected.AutoRun = true;
+    } else if (!thisCopy && Exists(s, file)) {
+      result.runOutcome = RunOutcome::Another;
+      expected.AutoRun = false;
     } else if (runWritable) {
       result.runOutcome = RunOutcome::Rewritten;
       expected.AutoRun = true;
@@ -433,6 +517,10 @@ std::string Describe(const Scenario& s) {
   out << "Run key " << (s.runKey ? "present" : "absent") << ", refused bits 0x" << std::hex
       << s.runRefused << std::dec << "\n";
   out << "  program: " << s.exePath << "\n";
+  for (const auto& file : s.files) out << "  file: " << file << "\n";
+  for (const auto& [shortPath, longPath] : s.shortNames) {
+    out << "  short name: " << shortPath << " for " << longPath << "\n";
+  }
   if (s.entry) {
     out << "  entry " << s.entry->name << " type " << s.entry->type << " " << Hex(s.entry->data)
         << "\n";

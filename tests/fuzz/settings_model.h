@@ -44,6 +44,9 @@ struct Scenario {
   std::vector<StoredValue> otherRunEntries;
 
   std::string exePath;
+  // Other files that exist (another copy, say), and short names of long paths.
+  std::vector<std::string> files;
+  std::vector<std::pair<std::string, std::string>> shortNames;  // short, long
   TSettings before;  // the settings record as the load finds it
 };
 
@@ -51,8 +54,9 @@ Scenario MakeScenario(ByteSource& source);
 
 // What the load did, for the driver's tally.
 enum class Outcome { FirstRun, Loaded };
-// Kept: a stale entry that the Run key did not let the load rewrite.
-enum class RunOutcome { Unreadable, Off, Matched, Rewritten, Kept };
+// Kept: a stale entry that the Run key did not let the load rewrite. Another:
+// an entry that starts another existing file, left alone.
+enum class RunOutcome { Unreadable, Off, Matched, Rewritten, Kept, Another };
 struct Result {
   std::string failure;  // empty when every rule held
   Outcome outcome = Outcome::FirstRun;

@@ -23,6 +23,10 @@ const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char* const kEntry = "KOLB autorun command";
 const char* const kExe = "C:\\Program Files\\Quorvane\\KOLB.exe";
 const char* const kCommand = "\"C:\\Program Files\\Quorvane\\KOLB.exe\"";
+// A copy elsewhere (a portable one in a folder of tools).
+const char* const kOtherExe = "C:\\Tools\\Quorvane.exe";
+// Its short name, as Windows 95's Explorer or an old installer may give it.
+const char* const kShortExe = "C:\\PROGRA~1\\QUORVA~1\\KOLB.EXE";
 const char* const kReadError = "Error reading AutoRun information from system registry.";
 const char* const kWriteError = "Error writing AutoRun information to system registry.";
 // A Run key that a limited user may read but not change.
@@ -41,6 +45,7 @@ class AutoRunTest : public ProgramTest {
     world().Reset();
     Settings = TSettings();
     world().exePath = kExe;
+    world().AddShortName(kShortExe, kExe);
     world().SetString(kRunKey, "Other Tool", "C:\\Tools\\other.exe /min");
     world().SetDword(kRunKey, "Numbered", 7);
   }
@@ -55,64 +60,148 @@ class AutoRunTest : public ProgramTest {
   static std::pair<std::uint32_t, Bytes> Stale() {
     return {reg::kTypeSz, Text("\"C:\\Old Place\\KOLB.exe\"")};
   }
+  // Another copy's entry; the tests that use it make the file exist.
+  static std::pair<std::uint32_t, Bytes> OtherCopy() {
+    return {reg::kTypeSz, Text(std::string("\"") + kOtherExe + "\"")};
+  }
+  // This copy's, as an administrator may have typed it.
+  static std::pair<std::uint32_t, Bytes> OtherCase() {
+    return {reg::kTypeSz, Text("\"c:\\program files\\quorvane\\KOLB.EXE\"")};
+  }
   // SetValue and DeleteValue calls on the Run key so far.
   int RunKeyWrites() { return world().valueWrites[KeyName(kRunKey)]; }
 };
 
-TEST_F(AutoRunTest, StartUpReadsTheEntryAndRewritesAStaleOne) {
+// The entry is judged by the file its command starts, compared as Windows
+// compares file names (quotation marks aside, letter case and short names
+// alike). Only an entry that starts no file that exists is rewritten; one that
+// starts another copy is that copy's, left alone, and the option shows off.
+TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItStarts) {
+  const std::string other = kOtherExe;
   struct Case {
     const char* what;
     Entry entry;
+    std::vector<std::string> files;  // besides the program's own
+    const char* exe;                 // this copy's path as the system reports it
     bool autoRun;
     bool rewritten;
   } cases[] = {
-      {"missing", std::nullopt, false, false},
-      {"empty text", {{reg::kTypeSz, Text("")}}, false, false},
-      {"no bytes at all", {{reg::kTypeSz, {}}}, false, false},
-      {"a zero byte first", {{kTypeBinary, {0, '"', 'C'}}}, false, false},
-      {"the command", Command(), true, false},
-      {"the command without its zero byte", {{kTypeBinary, Text(kCommand, false)}}, true, false},
-      {"the command as REG_EXPAND_SZ", {{kTypeExpandSz, Text(kCommand)}}, true, false},
+      {"missing", std::nullopt, {}, kExe, false, false},
+      {"empty text", {{reg::kTypeSz, Text("")}}, {}, kExe, false, false},
+      {"no bytes at all", {{reg::kTypeSz, {}}}, {}, kExe, false, false},
+      {"a zero byte first", {{kTypeBinary, {0, '"', 'C'}}}, {}, kExe, false, false},
+      {"blanks only", {{reg::kTypeSz, Text("   ")}}, {}, kExe, true, true},
+
+      // This copy's entry, in any spelling: kept, on.
+      {"the command", Command(), {}, kExe, true, false},
+      {"the command without its zero byte",
+       {{kTypeBinary, Text(kCommand, false)}},
+       {},
+       kExe,
+       true,
+       false},
+      {"the command as REG_EXPAND_SZ", {{kTypeExpandSz, Text(kCommand)}}, {}, kExe, true, false},
       {"the command, a zero and more bytes",
        {{reg::kTypeSz, Text(std::string(kCommand) + '\0' + "junk")}},
+       {},
+       kExe,
        true,
        false},
       {"other letter case",
-       {{reg::kTypeSz, Text("\"c:\\program files\\quorvane\\kolb.exe\"")}},
+       {{reg::kTypeSz, Text("\"c:\\program files\\quorvane\\kolb.EXE\"")}},
+       {},
+       kExe,
        true,
-       true},
-      {"another file",
-       {{reg::kTypeSz, Text("\"C:\\Program Files\\Quorvane\\OLD.exe\"")}},
+       false},
+      {"the short name",
+       {{reg::kTypeSz, Text("\"c:\\progra~1\\quorva~1\\kolb.exe\"")}},
+       {},
+       kExe,
        true,
-       true},
-      {"the bare path", {{reg::kTypeSz, Text(kExe)}}, true, true},
-      {"a trailing blank", {{reg::kTypeSz, Text(std::string(kCommand) + " ")}}, true, true},
-      {"the command cut short",
+       false},
+      {"run by its short name, the long one stored", Command(), {}, kShortExe, true, false},
+      {"a trailing blank",
+       {{reg::kTypeSz, Text(std::string(kCommand) + " ")}},
+       {},
+       kExe,
+       true,
+       false},
+      {"with an argument",
+       {{reg::kTypeSz, Text(std::string(kCommand) + " /min")}},
+       {},
+       kExe,
+       true,
+       false},
+      {"no closing quotation mark",
        {{reg::kTypeSz, Text("\"C:\\Program Files\\Quorvane\\KOLB.exe")}},
+       {},
+       kExe,
+       true,
+       false},
+
+      // This copy without quotation marks, which Windows would read word by
+      // word: put into quotes.
+      {"the bare path", {{reg::kTypeSz, Text(kExe)}}, {}, kExe, true, true},
+      {"the bare path in other case",
+       {{reg::kTypeSz, Text("C:\\PROGRAM FILES\\QUORVANE\\KOLB.EXE")}},
+       {},
+       kExe,
        true,
        true},
-      {"a number", {{reg::kTypeDword, Dword(1)}}, true, true},
+
+      // Another copy that exists: its entry, left alone; off here.
+      {"another copy", {{reg::kTypeSz, Text('"' + other + '"')}}, {other}, kExe, false, false},
+      {"another copy in other case",
+       {{reg::kTypeSz, Text("\"c:\\TOOLS\\quorvane.EXE\"")}},
+       {other},
+       kExe,
+       false,
+       false},
+      {"another copy, bare, with an argument",
+       {{reg::kTypeSz, Text(other + " /min")}},
+       {other},
+       kExe,
+       false,
+       false},
+      {"another copy beside this one",
+       {{reg::kTypeSz, Text("\"C:\\Program Files\\Quorvane\\OLD.exe\"")}},
+       {"C:\\Program Files\\Quorvane\\OLD.exe"},
+       kExe,
+       false,
+       false},
+      {"the installed copy's, when a copy elsewhere starts",
+       Command(),
+       {kExe},
+       "D:\\kolb.exe",
+       false,
+       false},
+
+      // A command that starts no file that exists: a moved program's, rewritten.
+      {"a file that is gone", {{reg::kTypeSz, Text('"' + other + '"')}}, {}, kExe, true, true},
+      {"a file that is gone, bare, with an argument",
+       {{reg::kTypeSz, Text(other + " /min")}},
+       {},
+       kExe,
+       true,
+       true},
+      {"a name without a folder", {{reg::kTypeSz, Text("\"KOLB.exe\"")}}, {}, kExe, true, true},
+      {"a number", {{reg::kTypeDword, Dword(1)}}, {}, kExe, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Prepare();
+    world().exePath = c.exe;
+    for (const std::string& file : c.files) world().AddFile(file);
     if (c.entry) world().SetValue(kRunKey, kEntry, c.entry->first, c.entry->second);
     Settings.AutoRun = !c.autoRun;  // so that the outcome is set, not left over
     CheckAutoRun();
     EXPECT_EQ(Settings.AutoRun, c.autoRun);
-    EXPECT_EQ(Contents(kRunKey), RunKeyWith(c.rewritten ? Command() : c.entry));
+    const Entry command{{reg::kTypeSz, Text('"' + std::string(c.exe) + '"')}};
+    EXPECT_EQ(Contents(kRunKey), RunKeyWith(c.rewritten ? command : c.entry));
     EXPECT_EQ(RunKeyWrites(), c.rewritten ? 1 : 0);
     EXPECT_TRUE(world().boxes.empty());
     EXPECT_EQ(world().openKeys, 0);
   }
-}
-
-TEST_F(AutoRunTest, TheCommandFollowsTheProgramsPath) {
-  world().exePath = "D:\\kolb.exe";
-  world().SetString(kRunKey, kEntry, kCommand);
-  CheckAutoRun();
-  EXPECT_TRUE(Settings.AutoRun);
-  EXPECT_EQ(world().FindValue(kRunKey, kEntry)->data, Text("\"D:\\kolb.exe\""));
 }
 
 TEST_F(AutoRunTest, UnreadableRunKeyAtStartUpTurnsAutoRunOffWithAnErrorBox) {
@@ -177,6 +266,8 @@ TEST_F(AutoRunTest, ReadOnlyRunKeyFromStartToExit) {
     const char* exitBox;
   } cases[] = {
       {"the command, set by an administrator", Command(), true, nullptr, nullptr},
+      {"the command in other letter case", OtherCase(), true, nullptr, nullptr},
+      {"another copy's entry", OtherCopy(), false, nullptr, nullptr},
       {"a stale entry", Stale(), true, kWriteError, kWriteError},
       {"no entry", std::nullopt, false, nullptr, nullptr},
   };
@@ -187,6 +278,7 @@ TEST_F(AutoRunTest, ReadOnlyRunKeyFromStartToExit) {
       SetUp();
       StoreDefaults();
       world().exePath = kExe;
+      world().AddFile(kOtherExe);
       if (c.entry) world().SetValue(kRunKey, kEntry, c.entry->first, c.entry->second);
       world().refusedAccess[KeyName(kRunKey)] = refused;
       Settings.AutoRun = !c.autoRun;  // so that the outcome is set, not left over
@@ -218,9 +310,11 @@ TEST_F(AutoRunTest, ReadOnlyRunKeyFromStartToExit) {
 }
 
 // Each save makes the entry match AutoRun, and opens the Run key for writing
-// only when the entry has to change: an entry that is already right costs no
-// write, so a user who may only read the key sees no error for it. An entry
-// that cannot be read is written or deleted all the same.
+// only when the entry has to change: an entry that already starts this copy
+// costs no write, so a user who may only read the key sees no error for it.
+// Off removes this copy's entry or one that starts nothing, never another
+// copy's, nor one that cannot be read; on (the user's tick) writes this copy's
+// over any other. An entry that cannot be read is written all the same.
 TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
   constexpr std::uint32_t kNoRunKey = ~0u;
   struct Case {
@@ -245,22 +339,28 @@ TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
       {"off, read-only, a stale entry", false, Stale(), kReadOnly, Stale(), nullptr, false},
       {"off, read-only, no entry", false, std::nullopt, kReadOnly, std::nullopt, nullptr, false},
 
-      // The command in any other shape than REG_SZ with its zero byte is stored again.
+      // This copy's entry in another spelling starts this copy: left as it is.
       {"on, the command as REG_EXPAND_SZ",
        true,
        {{kTypeExpandSz, Text(kCommand)}},
        0,
-       Command(),
+       {{kTypeExpandSz, Text(kCommand)}},
        nullptr,
-       true},
-      {"on, the command without its zero byte",
-       true,
-       {{kTypeBinary, Text(kCommand, false)}},
-       0,
-       Command(),
-       nullptr,
-       true},
+       false},
+      {"on, other letter case", true, OtherCase(), 0, OtherCase(), nullptr, false},
+      {"on, read-only, other letter case", true, OtherCase(), kReadOnly, OtherCase(), nullptr,
+       false},
+      {"off, other letter case", false, OtherCase(), 0, std::nullopt, nullptr, true},
+      {"on, the bare path", true, {{reg::kTypeSz, Text(kExe)}}, 0, Command(), nullptr, true},
+      {"off, the bare path", false, {{reg::kTypeSz, Text(kExe)}}, 0, std::nullopt, nullptr, true},
       {"on, binary data", true, {{kTypeBinary, {1, 2}}}, 0, Command(), nullptr, true},
+
+      // Another copy's entry: taken over only when the user ticked the option.
+      {"on, another copy's", true, OtherCopy(), 0, Command(), nullptr, true},
+      {"off, another copy's", false, OtherCopy(), 0, OtherCopy(), nullptr, false},
+      {"on, read-only, another copy's", true, OtherCopy(), kReadOnly, OtherCopy(), kWriteError,
+       false},
+
       {"off, an empty entry", false, {{reg::kTypeSz, Text("")}}, 0, std::nullopt, nullptr, true},
       {"off, an entry of no bytes", false, {{reg::kTypeSz, {}}}, 0, std::nullopt, nullptr, true},
 
@@ -274,14 +374,15 @@ TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
        true},
       {"on, refused query and writing, the command", true, Command(), reg::kQueryValue | kReadOnly,
        Command(), kWriteError, false},
-      {"off, refused query, the command", false, Command(), reg::kQueryValue, std::nullopt, nullptr,
-       true},
+      {"off, refused query, the command", false, Command(), reg::kQueryValue, Command(), nullptr,
+       false},
       {"on, no Run key", true, std::nullopt, kNoRunKey, std::nullopt, kWriteError, false},
       {"off, no Run key", false, std::nullopt, kNoRunKey, std::nullopt, nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Prepare();
+    world().AddFile(kOtherExe);
     if (c.before) world().SetValue(kRunKey, kEntry, c.before->first, c.before->second);
     if (c.refused == kNoRunKey) {
       world().keys.erase(KeyName(kRunKey));

@@ -206,6 +206,36 @@ TEST_F(OptionsTest, AnUnchangedIntervalLeavesTheCountdownRunning) {
   EXPECT_GT(world().allocations.size(), blocks) << "the check came 5 s after the last";
 }
 
+// Another existing copy's start-with-Windows entry is that copy's: the option
+// shows off here, and OK leaves the entry alone. Only ticking the option and
+// pressing OK makes this copy the one that starts.
+TEST_F(OptionsTest, AnotherCopysEntryChangesOnlyWhenTheUserTicksTheOption) {
+  const std::string other = "\"C:\\Program Files\\Quorvane\\Quorvane.exe\"";
+  world().exePath = "C:\\Users\\Ann\\Downloads\\Quorvane.exe";
+  world().AddFile("C:\\Program Files\\Quorvane\\Quorvane.exe");
+  world().SetString(RunKeyPath, AutoRunValue, other);
+  const auto entry = [&] { return world().FindValue(RunKeyPath, AutoRunValue)->data; };
+  const auto runKeyWrites = [&] {
+    return world().valueWrites[plat::headless::KeyName(RunKeyPath)];
+  };
+  Boot();
+  EXPECT_FALSE(Settings.AutoRun);
+  Open([](TOptionsForm& f) {
+    EXPECT_FALSE(f.AutoRunCB.Checked());
+    f.BitBtn1.Click();
+  });
+  EXPECT_EQ(entry(), Text(other));
+  EXPECT_EQ(runKeyWrites(), 0);
+
+  Open([](TOptionsForm& f) {
+    f.AutoRunCB.SetChecked(true);
+    f.BitBtn1.Click();
+  });
+  EXPECT_TRUE(Settings.AutoRun);
+  EXPECT_EQ(entry(), Text("\"C:\\Users\\Ann\\Downloads\\Quorvane.exe\""));
+  EXPECT_TRUE(world().boxes.empty());
+}
+
 TEST_F(OptionsTest, CancelEscAndASystemCloseChangeNothing) {
   Boot();
   const TSettings before = Settings;

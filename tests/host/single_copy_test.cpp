@@ -84,6 +84,7 @@ TEST_F(SingleCopyTest, ASecondStartAsksTheRunningCopyToShowItselfAndEnds) {
       EXPECT_GT(copies().windowSearches, 1) << "it looked again";
     }
     EXPECT_FALSE(copies().claimed);
+    EXPECT_TRUE(copies().filtersOpened.empty());
 
     EXPECT_EQ(FormCount(), 0u);
     EXPECT_EQ(LBMainForm, nullptr);
@@ -93,6 +94,42 @@ TEST_F(SingleCopyTest, ASecondStartAsksTheRunningCopyToShowItselfAndEnds) {
     EXPECT_EQ(world().openKeys, 0);
     EXPECT_TRUE(world().notifications.empty());
     EXPECT_TRUE(world().timers.empty());
+  }
+}
+
+// A copy started with administrator rights (by an installer, or "Run as
+// administrator") must still take a later start's requests: it lets the
+// request message through the system's filter, per window where the system
+// can, else for the whole process, and not at all on systems without either
+// call. It does so before the first-run box, during which a start may come.
+TEST_F(SingleCopyTest, TheRunningCopyLetsRequestsThroughTheMessageFilter) {
+  using Filter = CopyWorld::Filter;
+  struct Case {
+    const char* system;
+    bool windowFilter, processFilter;
+    std::vector<Filter> opened;
+  } cases[] = {
+      {"Windows 7 and later", true, true, {Filter::Window}},
+      {"Windows Vista", false, true, {Filter::Process}},
+      {"before Vista", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    SetUp();
+    copies().hasWindowFilter = c.windowFilter;
+    copies().hasProcessFilter = c.processFilter;
+    FirstStart();
+    std::vector<Filter> openedAtTheBox;
+    world().boxAnswers.push_back([&](const plat::headless::BoxRecord&) {
+      openedAtTheBox = copies().filtersOpened;
+      return BoxResult::Ok;
+    });
+    Boot();  // the first run: its box comes before any form
+    ASSERT_EQ(world().boxes.size(), 1u);
+    EXPECT_EQ(openedAtTheBox, c.opened);
+    EXPECT_EQ(copies().filtersOpened, c.opened);
+    Shutdown();
+    booted_ = false;
   }
 }
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -295,10 +296,17 @@ int TrayIcons(const Options& o) {
 }
 
 // boxtext: the text of a message box (its static control has ID 0xFFFF).
+// A box whose template is visible shows before its controls are made: waits
+// up to the time-out (2 s by default) for the text.
 int BoxText(const Options& o) {
   if (o.args.size() != 1) Usage("boxtext HWND");
-  HWND text = GetDlgItem(Handle(o.args[0]), 0xFFFF);
-  if (!text) return 1;
+  HWND box = Handle(o.args[0]);
+  HWND text = nullptr;
+  PollUntil(o.timeoutMs ? o.timeoutMs : 2000, [&] { return (text = GetDlgItem(box, 0xFFFF)); });
+  if (!text) {
+    std::printf("no text\n");
+    return 1;
+  }
   std::printf("%s\n", TextOf(text).c_str());
   return 0;
 }
@@ -567,6 +575,54 @@ DWORD FindProcess(const std::string& exeName) {
   return pid;
 }
 
+// Every process now: ID -> (parent ID, executable name).
+std::map<DWORD, std::pair<DWORD, std::string>> Processes() {
+  std::map<DWORD, std::pair<DWORD, std::string>> all;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return all;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL ok = Process32First(snap, &entry); ok; ok = Process32Next(snap, &entry)) {
+    all[entry.th32ProcessID] = {entry.th32ParentProcessID, entry.szExeFile};
+  }
+  CloseHandle(snap);
+  return all;
+}
+
+// parent EXENAME [--new]: says "watching", then waits for a process with the
+// given executable name (with --new, one that did not run when the wait
+// began, that is before "watching") and prints its ID,
+// its parent's ID and the parent's executable name. A parent that starts it
+// and ends at once (a shell's helper) is named all the same when the wait saw
+// it run: every process seen while waiting is remembered.
+int Parent(const Options& o) {
+  if (o.args.empty() || o.args.size() > 2 || (o.args.size() == 2 && o.args[1] != "--new")) {
+    Usage("parent EXENAME [--new]");
+  }
+  const bool onlyNew = o.args.size() == 2;
+  const auto before = Processes();
+  // A caller that starts the process after this line knows it counts as new.
+  std::printf("watching\n");
+  std::fflush(stdout);
+  std::map<DWORD, std::string> seen;
+  DWORD pid = 0, parent = 0;
+  const bool found = PollUntil(o.timeoutMs, [&] {
+    for (const auto& [id, process] : Processes()) {
+      seen[id] = process.second;
+      if (_stricmp(process.second.c_str(), o.args[0].c_str()) == 0 &&
+          !(onlyNew && before.count(id))) {
+        pid = id;
+        parent = process.first;
+      }
+    }
+    return pid != 0;
+  });
+  if (!found) return 1;
+  std::printf("pid=%lu\nparent=%lu\nparentname=%s\n", static_cast<unsigned long>(pid),
+              static_cast<unsigned long>(parent), seen.count(parent) ? seen[parent].c_str() : "");
+  return 0;
+}
+
 // pid: waits for a process with the given executable name and prints its ID.
 int Pid(const Options& o) {
   if (o.args.size() != 1) Usage("pid EXENAME");
@@ -679,6 +735,102 @@ int Layout(const Options& o) {
   return 0;
 }
 
+// decoy [--answer N] [--recreate]: a window of another program that takes the
+// name of Quorvane's utility window (class "QuorvaneApp"). It prints
+// "ready HWND", then "request N" for each "Quorvane.Command" it receives,
+// answering N (1 by default); with --recreate it then makes itself anew, as a
+// window that a request cannot get rid of. It ends at WM_CLOSE (see close) or
+// after the time-out, printing "requests N".
+struct Decoy {
+  UINT message = 0;
+  LRESULT answer = 1;
+  bool recreate = false;
+  int requests = 0;
+  HWND window = nullptr;
+};
+Decoy decoy;
+constexpr UINT kRecreate = WM_APP + 1;
+
+HWND MakeDecoyWindow() {
+  return CreateWindowExA(0, "QuorvaneApp", "", WS_POPUP, -32000, -32000, 1, 1, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
+LRESULT CALLBACK DecoyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == decoy.message && decoy.message != 0) {
+    ++decoy.requests;
+    std::printf("request %llu\n", static_cast<unsigned long long>(wParam));
+    std::fflush(stdout);
+    if (decoy.recreate) PostMessageA(hwnd, kRecreate, 0, 0);
+    return decoy.answer;
+  }
+  switch (msg) {
+    case kRecreate:
+      decoy.window = MakeDecoyWindow();
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_CLOSE:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+int DecoyCommand(const Options& o) {
+  for (std::size_t i = 0; i < o.args.size(); ++i) {
+    if (o.args[i] == "--recreate") {
+      decoy.recreate = true;
+    } else if (o.args[i] == "--answer" && i + 1 < o.args.size()) {
+      decoy.answer = static_cast<LRESULT>(Number(o.args[++i]));
+    } else {
+      Usage("decoy [--answer N] [--recreate] [--timeout MS]");
+    }
+  }
+  decoy.message = RegisterWindowMessageA("Quorvane.Command");
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DecoyProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "QuorvaneApp";
+  if (!RegisterClassA(&wc) || !(decoy.window = MakeDecoyWindow())) return 1;
+  std::printf("ready %s\n", Hex(decoy.window).c_str());
+  std::fflush(stdout);
+  const UINT_PTR timer = o.timeoutMs ? SetTimer(nullptr, 0, o.timeoutMs, nullptr) : 0;
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == timer) break;
+    DispatchMessageA(&msg);
+  }
+  std::printf("requests %d\n", decoy.requests);
+  return 0;
+}
+
+// message NAME: the number of a registered window message (the same in
+// every process of the session).
+int Message(const Options& o) {
+  if (o.args.size() != 1) Usage("message NAME");
+  const UINT message = RegisterWindowMessageA(o.args[0].c_str());
+  if (!message) return 1;
+  std::printf("%u\n", message);
+  return 0;
+}
+
+// close: posts WM_CLOSE to a window.
+int Close(const Options& o) {
+  if (o.args.size() != 1) Usage("close HWND");
+  return PostMessageA(Handle(o.args[0]), WM_CLOSE, 0, 0) ? 0 : 1;
+}
+
+// shortpath PATH: the short (8.3) form of an existing path.
+int ShortPath(const Options& o) {
+  if (o.args.size() != 1) Usage("shortpath PATH");
+  char buf[MAX_PATH] = "";
+  const DWORD length = GetShortPathNameA(o.args[0].c_str(), buf, sizeof buf);
+  if (length == 0 || length >= sizeof buf) return 1;
+  std::printf("%s\n", buf);
+  return 0;
+}
+
 Options Parse(int argc, char** argv) {
   Options o;
   for (int i = 2; i < argc; ++i) {
@@ -721,7 +873,8 @@ int main(int argc, char** argv) {
         "N --timeout MS] | boxtext HWND | boxicon HWND | press HWND ID | key HWND KEY | char HWND "
         "C | settext HWND TEXT | contextmenu HWND | focus HWND | active HWND | "
         "endsession --pid P | command HWND N | mem | pid EXENAME [--timeout MS] | "
-        "nopid EXENAME [--timeout MS]");
+        "nopid EXENAME [--timeout MS] | parent EXENAME [--new] [--timeout MS] | decoy [--answer N] "
+        "[--recreate] [--timeout MS] | message NAME | close HWND | shortpath PATH");
   }
   const std::string command = argv[1];
   const Options o = Parse(argc, argv);
@@ -776,6 +929,16 @@ int main(int argc, char** argv) {
     rc = Pid(o);
   } else if (command == "nopid") {
     rc = NoPid(o);
+  } else if (command == "parent") {
+    rc = Parent(o);
+  } else if (command == "decoy") {
+    rc = DecoyCommand(o);
+  } else if (command == "message") {
+    rc = Message(o);
+  } else if (command == "close") {
+    rc = Close(o);
+  } else if (command == "shortpath") {
+    rc = ShortPath(o);
   } else if (command == "textwidth") {
     rc = TextWidth(o);
   } else if (command == "layout") {
