@@ -1,0 +1,37 @@
+#include "platform/common/dpi_scale.h"
+
+namespace plat {
+
+namespace {
+
+// 500%, the largest scale Windows offers.
+constexpr int kLargestDpi = 480;
+
+}  // namespace
+
+int UsableDpi(int dpi) {
+  return dpi < kDesignDpi || dpi > kLargestDpi ? kDesignDpi : dpi;
+}
+
+int ScaleToDpi(int design, int dpi) {
+  // In 64 bits: a coordinate far off the screen times 480 still fits.
+  const long long scaled = static_cast<long long>(design) * UsableDpi(dpi);
+  const long long half = kDesignDpi / 2;
+  return static_cast<int>(scaled >= 0 ? (scaled + half) / kDesignDpi
+                                      : -((-scaled + half) / kDesignDpi));
+}
+
+PixelBox ScaleBox(const Bounds& design, int dpi, Point origin) {
+  return PixelBox{origin.x + ScaleToDpi(design.left, dpi), origin.y + ScaleToDpi(design.top, dpi),
+                  origin.x + ScaleToDpi(design.left + design.width, dpi),
+                  origin.y + ScaleToDpi(design.top + design.height, dpi)};
+}
+
+int DesignLength(int pixels, int dpi) {
+  if (pixels <= 0) return pixels;
+  int design = static_cast<int>(static_cast<long long>(pixels) * kDesignDpi / UsableDpi(dpi));
+  while (ScaleToDpi(design, dpi) < pixels) ++design;
+  return design;
+}
+
+}  // namespace plat
