@@ -14,11 +14,10 @@ int UsableDpi(int dpi) {
 }
 
 int ScaleToDpi(int design, int dpi) {
-  // In 64 bits: a coordinate far off the screen times 480 still fits.
-  const long long scaled = static_cast<long long>(design) * UsableDpi(dpi);
-  const long long half = kDesignDpi / 2;
-  return static_cast<int>(scaled >= 0 ? (scaled + half) / kDesignDpi
-                                      : -((-scaled + half) / kDesignDpi));
+  // A coordinate far off the screen (-32000) times 480 still fits in 32 bits.
+  const int scaled = design * UsableDpi(dpi);
+  constexpr int half = kDesignDpi / 2;
+  return scaled >= 0 ? (scaled + half) / kDesignDpi : -((half - scaled) / kDesignDpi);
 }
 
 PixelBox ScaleBox(const Bounds& design, int dpi, Point origin) {
@@ -29,7 +28,7 @@ PixelBox ScaleBox(const Bounds& design, int dpi, Point origin) {
 
 int DesignLength(int pixels, int dpi) {
   if (pixels <= 0) return pixels;
-  int design = static_cast<int>(static_cast<long long>(pixels) * kDesignDpi / UsableDpi(dpi));
+  int design = pixels * kDesignDpi / UsableDpi(dpi);
   while (ScaleToDpi(design, dpi) < pixels) ++design;
   return design;
 }

@@ -54,6 +54,54 @@ bool SameHandle(const Font& a, const Font& b) {
          std::strcmp(a.face, b.face) == 0;
 }
 
+HFONT MakeFont(const Font& font, const char* face) {
+  // A negative height asks for the character height, without the internal leading.
+  return CreateFontA(-font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                     font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+// What the font mapper made of a font: its face and its metrics.
+struct MappedFont {
+  char face[LF_FACESIZE] = "";
+  TEXTMETRICA metrics{};
+};
+
+MappedFont Mapped(HFONT font) {
+  MappedFont mapped;
+  WindowDC screen(nullptr);
+  SelectedObject selected(screen.get(), font);
+  GetTextFaceA(screen.get(), sizeof mapped.face, mapped.face);
+  GetTextMetricsA(screen.get(), &mapped.metrics);
+  return mapped;
+}
+
+// A bitmap face (MS Sans Serif, the designs' face) exists in a few sizes
+// only: at another scale than the design's, a height that it lacks would come
+// out smaller than asked, or stretched into blocks. Such a font is made in
+// the first scalable face of these that the system has instead: the
+// TrueType twin of MS Sans Serif (Windows 2000 and later), then the faces of
+// the systems before. A height the bitmap face has keeps it (at 120 DPI, on
+// the systems that have its 120-DPI sizes).
+HFONT ScalableFont(const Font& font, HFONT made) {
+  const MappedFont got = Mapped(made);
+  constexpr BYTE kScalable = TMPF_VECTOR | TMPF_TRUETYPE;
+  if ((got.metrics.tmPitchAndFamily & kScalable) ||
+      got.metrics.tmHeight - got.metrics.tmInternalLeading == font.height) {
+    return made;
+  }
+  for (const char* face : {"Microsoft Sans Serif", "Tahoma", "Arial"}) {
+    HFONT other = MakeFont(font, face);
+    if (!other) continue;
+    if (lstrcmpiA(Mapped(other).face, face) == 0) {
+      DeleteObject(made);
+      return other;
+    }
+    DeleteObject(other);
+  }
+  return made;
+}
+
 }  // namespace
 
 COLORREF ToColorRef(Colour colour) {
@@ -81,17 +129,16 @@ void FillBehind(HWND hwnd, HDC dc, const Control& control) {
   FillRect(dc, &box, BrushFor(BackgroundBehind(control)));
 }
 
-HFONT AcquireFont(const Font& font) {
+HFONT AcquireFont(const Font& design, int dpi) {
+  Font font = design;
+  font.height = ScaleToDpi(design.height, dpi);
   for (FontEntry& entry : Fonts()) {
     if (!SameHandle(entry.font, font)) continue;
     ++entry.users;
     return entry.handle.get();
   }
-  // A negative height asks for the character height, without the internal leading.
-  HFONT handle =
-      CreateFontA(-font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                  font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face);
+  HFONT handle = MakeFont(font, font.face);
+  if (handle && dpi != kDesignDpi) handle = ScalableFont(font, handle);
   if (!handle) handle = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   Fonts().push_back({font, GdiObject<HFONT>(handle), 1});
   return handle;

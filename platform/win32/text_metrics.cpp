@@ -34,6 +34,10 @@ unsigned nextSlot = 0;
 }  // namespace
 
 int TextWidth(const Font& font, const std::string& text) {
+  // Measured in the font as the screen shows it, and given in pixels of the
+  // design, like every place the program works out: the backend scales
+  // those back. The forms are on the system's screen (per-monitor scaling
+  // aside, where one on another screen measures a little differently).
   using namespace win32;
   const bool remember = text.size() < sizeof measured[0].text;
   if (remember) {
@@ -43,13 +47,15 @@ int TextWidth(const Font& font, const std::string& text) {
   }
   // The shared font: the controls that show this font hold the same handle,
   // so measuring creates nothing while they exist.
-  SharedFont shared(font);
+  const int dpi = SystemDpi();
+  SharedFont shared(font, dpi);
   WindowDC screen(nullptr);
   SelectedObject selected(screen.get(), shared.get());
   SIZE size{0, 0};
   if (!GetTextExtentPoint32A(screen.get(), text.data(), static_cast<int>(text.size()), &size)) {
     return 0;
   }
+  size.cx = DesignLength(size.cx, dpi);
   if (remember) {
     // The colour does not change a width: it is not kept.
     MeasuredText& slot = measured[nextSlot++ % (sizeof measured / sizeof measured[0])];
