@@ -151,7 +151,7 @@ void ControlWindow::ApplyFont() {
   if (!hwnd_) return;
   // The old font goes only once the windows use the new one (a font both
   // use stays alive).
-  SharedFont next(control_.GetFont(), form_->Dpi());
+  SharedFont next(control_.GetFont(), form_->Dpi(), FontLine());
   for (HWND window : AllWindows()) {
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
   }

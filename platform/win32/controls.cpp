@@ -73,6 +73,8 @@ class LabelWindow : public ControlWindow {
     if (code == STN_CLICKED) label_.Click();
   }
 
+  int FontLine() const override { return LabelLine(label_, form().Dpi()); }
+
   HCURSOR Cursor() const override {
     if (!label_.HandCursor) return nullptr;
     // The hand is missing before Windows 98 and 2000: the arrow then.
@@ -393,6 +395,10 @@ class ImageWindow : public ControlWindow {
 };
 
 }  // namespace
+
+int LabelLine(const Label& label, int dpi) {
+  return label.WordWrap ? 0 : ScaleToDpi(label.GetBounds().height, dpi);
+}
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* frame = static_cast<FrameWindow*>(ControlWindow::From(hwnd));

@@ -83,7 +83,18 @@ RECT FormWindow::FrameAt(int dpi) const {
   const int border = form_.BorderWidth;
   RECT frame{0, 0, ScaleToDpi(form_.ClientWidth() + 2 * border, dpi),
              ScaleToDpi(form_.ClientHeight() + 2 * border, dpi)};
-  AdjustFrame(frame, Style(), ExStyle(), dpi);
+  // A window that has its frame at this DPI already keeps it as the system
+  // draws it; a new one (or one about to move to another DPI) is given the
+  // system's frame for that DPI.
+  RECT window, client;
+  GetWindowRect(hwnd_, &window);
+  GetClientRect(hwnd_, &client);
+  if (dpi == dpi_ && client.right > 0 && client.bottom > 0) {
+    frame.right += (window.right - window.left) - client.right;
+    frame.bottom += (window.bottom - window.top) - client.bottom;
+  } else {
+    AdjustFrame(frame, Style(), ExStyle(), dpi);
+  }
   return frame;
 }
 

@@ -110,15 +110,16 @@ HBRUSH BrushFor(Colour colour);
 // The colour that shows behind a control: its nearest panel's or form's.
 Colour BackgroundBehind(const Control& control);
 // Fonts are shared between controls and deleted when no control uses them.
-// A font's height is the design's, at 96 DPI: it is made for `dpi`.
-HFONT AcquireFont(const Font& font, int dpi);
+// A font's height is the design's, at 96 DPI: it is made for `dpi`, and at
+// another DPI no taller than `line` pixels a line, when that is given.
+HFONT AcquireFont(const Font& font, int dpi, int line = 0);
 void ReleaseFont(HFONT font);
 
 // One user's share of a shared font, given back when replaced or destroyed.
 class SharedFont {
  public:
   SharedFont() = default;
-  SharedFont(const Font& font, int dpi) : handle_(AcquireFont(font, dpi)) {}
+  SharedFont(const Font& font, int dpi, int line = 0) : handle_(AcquireFont(font, dpi, line)) {}
   ~SharedFont() { ReleaseFont(handle_); }
   SharedFont(SharedFont&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
   SharedFont& operator=(SharedFont&& other) noexcept {
@@ -185,6 +186,9 @@ class ControlWindow : public ControlPeer {
   // The form's DPI changed: the font and pictures are made again for the
   // new one (the form then places every control again).
   virtual void Rescale() { ApplyFont(); }
+  // The height of a line that the control's font must keep within at a
+  // scale other than the design's (0: none).
+  virtual int FontLine() const { return 0; }
   // A push button shows the default button's frame while Enter would press it.
   virtual void ShowAsDefault(bool on) { (void)on; }
 
@@ -235,6 +239,11 @@ class ControlWindow : public ControlPeer {
   SharedFont font_;
   WNDPROC original_ = nullptr;
 };
+
+// The height of a line that a label's font keeps within at `dpi` (see
+// ControlWindow::FontLine): a label of one line keeps to the height of its
+// box in the design.
+int LabelLine(const Label& label, int dpi);
 
 // Where a control's box lies in its form's client area at `dpi`: its place
 // in the design, scaled from the form's client area (inside the form's
