@@ -1,5 +1,6 @@
 #include "platform/common/picture_scale.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace plat {
@@ -33,17 +34,22 @@ void ResampleLine(const std::uint32_t* line, int count, int step, std::uint32_t*
 
 }  // namespace
 
-void ResamplePixels(const ConstPixelView& source, const PixelView& target) {
+bool ResamplePixels(const ConstPixelView& source, const PixelView& target) {
   // Across first, into a picture of the new width and the old height; then down.
-  std::unique_ptr<std::uint32_t[]> across(new std::uint32_t[target.width * source.height]);
+  // From the C runtime, which answers a shortage with null rather than an
+  // exception.
+  std::unique_ptr<std::uint32_t, FreeMemory> across(static_cast<std::uint32_t*>(
+      std::malloc(sizeof(std::uint32_t) * target.width * source.height)));
+  if (!across) return false;
   for (int y = 0; y < source.height; ++y) {
-    ResampleLine(source.pixels + y * source.stride, source.width, 1, &across[y * target.width],
-                 target.width, 1);
+    ResampleLine(source.pixels + y * source.stride, source.width, 1,
+                 across.get() + y * target.width, target.width, 1);
   }
   for (int x = 0; x < target.width; ++x) {
-    ResampleLine(&across[x], source.height, target.width, target.pixels + x, target.height,
+    ResampleLine(across.get() + x, source.height, target.width, target.pixels + x, target.height,
                  target.stride);
   }
+  return true;
 }
 
 }  // namespace plat

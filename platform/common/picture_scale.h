@@ -10,8 +10,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace plat {
+
+// Gives back memory taken with std::malloc (for a std::unique_ptr).
+struct FreeMemory {
+  void operator()(void* memory) const { std::free(memory); }
+};
 
 // A picture's pixels as 0x00RRGGBB, rows top down, `stride` pixels from
 // one row to the next (a part of a larger picture has its stride).
@@ -29,7 +35,7 @@ struct ConstPixelView {
 };
 
 // Fills `target` with `source` resampled to the target's size. Neither may
-// be empty.
-void ResamplePixels(const ConstPixelView& source, const PixelView& target);
+// be empty. False when there is no memory for the work (target unchanged).
+bool ResamplePixels(const ConstPixelView& source, const PixelView& target);
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/win32/pixels.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/common/picture_scale.h"
@@ -36,10 +37,14 @@ HBITMAP ResampledBitmap(HBITMAP source, int width, int height, int states, COLOR
   BITMAP shape{};
   if (!GetObjectA(source, sizeof shape, &shape) || width <= 0 || height <= 0) return nullptr;
   const int count = shape.bmWidth * shape.bmHeight;
-  std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[count]);
+  // From the C runtime, which answers a shortage with null.
+  std::unique_ptr<std::uint32_t, FreeMemory> owner(
+      static_cast<std::uint32_t*>(std::malloc(sizeof(std::uint32_t) * count)));
+  std::uint32_t* const pixels = owner.get();
+  if (!pixels) return nullptr;
   BITMAPINFO info = TrueColour(shape.bmWidth, shape.bmHeight);
   WindowDC screen(nullptr);
-  if (GetDIBits(screen.get(), source, 0, static_cast<UINT>(shape.bmHeight), pixels.get(), &info,
+  if (GetDIBits(screen.get(), source, 0, static_cast<UINT>(shape.bmHeight), pixels, &info,
                 DIB_RGB_COLORS) != shape.bmHeight) {
     return nullptr;
   }
@@ -56,9 +61,12 @@ HBITMAP ResampledBitmap(HBITMAP source, int width, int height, int states, COLOR
   if (!bitmap) return nullptr;
   const int part = shape.bmWidth / states;
   for (int state = 0; state < states; ++state) {
-    ResamplePixels({pixels.get() + state * part, part, shape.bmHeight, shape.bmWidth},
-                   {static_cast<std::uint32_t*>(bits) + state * width, width, height,
-                    width * states});
+    if (!ResamplePixels({pixels + state * part, part, shape.bmHeight, shape.bmWidth},
+                        {static_cast<std::uint32_t*>(bits) + state * width, width, height,
+                         width * states})) {
+      DeleteObject(bitmap);
+      return nullptr;
+    }
   }
   return bitmap;
 }
