@@ -8,8 +8,10 @@
 
 namespace plat {
 
-// The width in pixels of `text` drawn on one line in `font`, as a label
-// without access keys draws it.
-int TextWidth(const Font& font, const std::string& text);
+class Label;
+
+// The width in pixels of `text` drawn on one line in `font` by `label`, as a
+// label without access keys draws it (in the label's place on the screen).
+int TextWidth(const Font& font, const std::string& text, const Label& label);
 
 }  // namespace plat

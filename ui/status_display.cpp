@@ -46,7 +46,7 @@ bool SameFont(const plat::Font& a, const plat::Font& b) {
 // so a refresh that changes nothing repaints nothing.
 void PlaceFigure(plat::Label& label, const plat::Font& font, int right) {
   if (!SameFont(label.GetFont(), font)) label.SetFont(font);
-  const int width = plat::TextWidth(font, label.Text());
+  const int width = plat::TextWidth(font, label.Text(), label);
   const plat::Bounds& now = label.GetBounds();
   label.SetBounds({right - width, now.top, width, now.height});
 }
@@ -58,17 +58,21 @@ void ArrangeSummary(TLBMainForm& form) {
   const plat::Font& figure = TLBMainForm::kFigureFont;
   const plat::Font& window = form.GetFont();
   auto measure = [&form](const plat::Font& font) {
+    auto width = [&font](const plat::Label& label) {
+      return plat::TextWidth(font, label.Text(), label);
+    };
     TSummaryTextWidths w;
-    w.TotalPhys = plat::TextWidth(font, form.TotalPhysLbl.Text());
-    w.AvailPhys = plat::TextWidth(font, form.AvailPhysLbl.Text());
-    w.Load = plat::TextWidth(font, form.PercentUsedLbl.Text());
-    w.TotalPage = plat::TextWidth(font, form.TotalPageLbl.Text());
-    w.AvailPage = plat::TextWidth(font, form.AvailPageLbl.Text());
+    w.TotalPhys = width(form.TotalPhysLbl);
+    w.AvailPhys = width(form.AvailPhysLbl);
+    w.Load = width(form.PercentUsedLbl);
+    w.TotalPage = width(form.TotalPageLbl);
+    w.AvailPage = width(form.AvailPageLbl);
     return w;
   };
   TSummaryWidths widths;
   widths.Figure = measure(figure);
-  widths.AvailPhysBold = plat::TextWidth(TLBMainForm::kBoldFigureFont, form.AvailPhysLbl.Text());
+  widths.AvailPhysBold =
+      plat::TextWidth(TLBMainForm::kBoldFigureFont, form.AvailPhysLbl.Text(), form.AvailPhysLbl);
   widths.Window = measure(window);
   const TSummaryLayout layout = LayOutSummary(form.SummaryDesign, widths);
 

@@ -5,7 +5,7 @@
 
 namespace plat {
 
-int TextWidth(const Font& font, const std::string& text) {
+int TextWidth(const Font& font, const std::string& text, const Label&) {
   const auto& measure = headless::W().textWidth;
   if (measure) return measure(font, text);
   const int pitch = font.bold ? headless::kBoldCharWidth : headless::kCharWidth;

@@ -81,16 +81,17 @@ class RadioGroupWindow : public ControlWindow {
     if (count == 0) return;
     // As the toolkit it stands in for: 8 pixels in from the left, the whole
     // width but 10, the height under the caption line shared out.
-    constexpr int kLeft = 8;
-    constexpr int kWidthLess = 10;
-    constexpr int kBelowCaption = 5;
+    // (In the design's pixels, scaled like the rest.)
+    const int left = Scaled(8);
+    const int widthLess = Scaled(10);
+    const int belowCaption = Scaled(5);
     const int line = CaptionLineHeight();
-    const int room = (box.bottom - box.top) - line - kBelowCaption;
+    const int room = (box.bottom - box.top) - line - belowCaption;
     const int height = room / count;
     const int top = box.top + line + 1 + (room % count) / 2;
     for (int i = 0; i < count; ++i) {
-      SetWindowPos(parts()[static_cast<std::size_t>(i)], nullptr, box.left + kLeft,
-                   top + i * height, (box.right - box.left) - kWidthLess, height,
+      SetWindowPos(parts()[static_cast<std::size_t>(i)], nullptr, box.left + left,
+                   top + i * height, (box.right - box.left) - widthLess, height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }

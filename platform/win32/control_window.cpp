@@ -102,29 +102,38 @@ HWND ControlWindow::CreatePart(const char* windowClass, DWORD style, const std::
   return part;
 }
 
-RECT ControlWindow::AbsoluteRect() const {
-  const Bounds& bounds = control_.GetBounds();
-  int left = bounds.left;
-  int top = bounds.top;
-  const Control* parent = control_.Parent();
-  for (; parent && parent->Kind() != ControlKind::Form; parent = parent->Parent()) {
-    if (parent->Kind() == ControlKind::TabSheet) {
-      // A page's controls lie in its page control's page area, which the
-      // tab control works out from its font and tabs.
-      const RECT area = PageArea(static_cast<const TabSheet*>(parent)->GetPageControl());
-      left += area.left;
-      top += area.top;
-    } else {
-      left += parent->GetBounds().left;
-      top += parent->GetBounds().top;
-    }
+RECT PixelRect(const Control& control, int dpi) {
+  // The design offsets add up to the form, or to the page, first; the sum
+  // is scaled once, so that controls aligned in the design stay aligned
+  // whichever group boxes or panels they lie in.
+  Bounds design = control.GetBounds();
+  Point origin;
+  const Control* parent = control.Parent();
+  for (; parent && parent->Kind() != ControlKind::Form && parent->Kind() != ControlKind::TabSheet;
+       parent = parent->Parent()) {
+    design.left += parent->GetBounds().left;
+    design.top += parent->GetBounds().top;
   }
-  if (parent) {
+  if (parent && parent->Kind() == ControlKind::TabSheet) {
+    const PageControl& pages = static_cast<const TabSheet*>(parent)->GetPageControl();
+    const RECT outer = PixelRect(pages, dpi);
+    const RECT area = PageArea(pages);
+    origin = Point{outer.left + area.left, outer.top + area.top};
+  } else if (parent) {
     const int margin = static_cast<const Form*>(parent)->BorderWidth;
-    left += margin;
-    top += margin;
+    design.left += margin;
+    design.top += margin;
   }
-  return RECT{left, top, left + bounds.width, top + bounds.height};
+  const PixelBox box = ScaleBox(design, dpi, origin);
+  return RECT{box.left, box.top, box.right, box.bottom};
+}
+
+RECT ControlWindow::AbsoluteRect() const {
+  return PixelRect(control_, form_->Dpi());
+}
+
+int ControlWindow::Scaled(int design) const {
+  return ScaleToDpi(design, form_->Dpi());
 }
 
 void ControlWindow::StackWindows(std::vector<HWND>& content, std::vector<HWND>& frames) const {
@@ -142,7 +151,7 @@ void ControlWindow::ApplyFont() {
   if (!hwnd_) return;
   // The old font goes only once the windows use the new one (a font both
   // use stays alive).
-  SharedFont next(control_.GetFont());
+  SharedFont next(control_.GetFont(), form_->Dpi(), FontLine());
   for (HWND window : AllWindows()) {
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
   }

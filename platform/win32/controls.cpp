@@ -4,6 +4,7 @@
 #include "platform/peers.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/glyph.h"
+#include "platform/win32/pixels.h"
 #include "platform/win32/win32_internal.h"
 
 // After windows.h, which the header above includes.
@@ -71,6 +72,8 @@ class LabelWindow : public ControlWindow {
   void Command(HWND, int code) override {
     if (code == STN_CLICKED) label_.Click();
   }
+
+  int FontLine() const override { return LabelLine(label_, form().Dpi()); }
 
   HCURSOR Cursor() const override {
     if (!label_.HandCursor) return nullptr;
@@ -178,14 +181,14 @@ class ButtonWindow : public ControlWindow {
     // The program names its pictures by constants: a new name is a new pointer.
     if (button_.Glyph != glyphName_) {
       glyphName_ = button_.Glyph;
-      if (!glyphName_) {
-        glyph_ = Glyph();
-      } else {
-        glyph_.Load(glyphName_);  // a missing picture leaves a plain button
-      }
-      ApplyStyle();
+      LoadGlyph();
     }
     Place();
+  }
+
+  void Rescale() override {
+    ControlWindow::Rescale();
+    LoadGlyph();
   }
 
   void ShowAsDefault(bool on) override {
@@ -206,6 +209,16 @@ class ButtonWindow : public ControlWindow {
   bool Draw(const DRAWITEMSTRUCT& item) override;
 
  private:
+  void LoadGlyph() {
+    if (!glyphName_) {
+      glyph_ = Glyph();
+    } else {
+      // A missing picture leaves a plain button.
+      glyph_.Load(glyphName_, form().Dpi(), GetSysColor(COLOR_BTNFACE));
+    }
+    ApplyStyle();
+  }
+
   void ApplyStyle() {
     DWORD wanted = framed_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     if (glyph_.Loaded()) wanted = BS_OWNERDRAW;
@@ -223,8 +236,8 @@ class ButtonWindow : public ControlWindow {
 bool ButtonWindow::Draw(const DRAWITEMSTRUCT& item) {
   // A push button as the system draws one, with the picture left of the
   // caption, the two centred together.
-  constexpr int kSpacing = 4;     // between the picture and the caption
-  constexpr int kFocusInset = 3;  // of the focus rectangle, inside the edges
+  const int spacing = Scaled(4);      // between the picture and the caption
+  const int focusInset = Scaled(3);  // of the focus rectangle, inside the edges
   HDC dc = item.hDC;
   RECT box = item.rcItem;
   const bool enabled = button_.Enabled();
@@ -248,17 +261,17 @@ bool ButtonWindow::Draw(const DRAWITEMSTRUCT& item) {
   const SIZE text = CaptionSize(dc, caption);
   const int width = box.right - box.left;
   const int height = box.bottom - box.top;
-  const int spacing = caption.empty() ? 0 : kSpacing;
-  int left = box.left + (width - (glyph_.Size() + spacing + text.cx)) / 2 + shift;
+  const int gap = caption.empty() ? 0 : spacing;
+  int left = box.left + (width - (glyph_.Size() + gap + text.cx)) / 2 + shift;
   glyph_.Draw(dc, left, box.top + (height - glyph_.Size()) / 2 + shift, enabled);
-  left += glyph_.Size() + spacing;
+  left += glyph_.Size() + gap;
   if (!caption.empty()) {
     const int top = box.top + (height - text.cy) / 2 + shift;
     const RECT at{left, top, left + text.cx, top + text.cy};
     DrawCaption(dc, caption, at, 0, enabled, GetSysColor(COLOR_BTNTEXT));
   }
   if (item.itemState & ODS_FOCUS) {
-    InflateRect(&box, -kFocusInset, -kFocusInset);
+    InflateRect(&box, -focusInset, -focusInset);
     DrawFocusRect(dc, &box);
   }
   return true;
@@ -331,33 +344,61 @@ class UpDownWindow : public ControlWindow {
   UpDown& upDown_;
 };
 
+// A picture at the size of its box on the screen: a bitmap resampled to the
+// scaled box, an icon in the size the scaled box asks for (the nearest that
+// the icon group holds, which Windows fits to it).
 class ImageWindow : public ControlWindow {
  public:
-  explicit ImageWindow(Image& image) : ControlWindow(image) {
-    if (image.GetKind() == Image::Kind::Icon) {
-      // Icons loaded this way are shared by the system and never destroyed.
-      Create("STATIC", SS_ICON, 0, "");
-      if (HICON icon = LoadIconA(Instance(), image.Resource())) {
-        SendMessageA(hwnd(), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-      }
-      return;
-    }
-    bitmap_.reset(LoadBitmapA(Instance(), image.Resource()));
-    Create("STATIC", SS_BITMAP, 0, "");
-    if (bitmap_) {
-      SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.get()));
-    }
+  explicit ImageWindow(Image& image) : ControlWindow(image), image_(image) {
+    Create("STATIC", image.GetKind() == Image::Kind::Icon ? SS_ICON : SS_BITMAP, 0, "");
+    LoadPicture();
   }
-  ~ImageWindow() override {
-    // The static lets go of the picture before it is deleted.
-    if (bitmap_) SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, 0);
-  }
+  ~ImageWindow() override { Release(); }
+
+  void Rescale() override { LoadPicture(); }
 
  private:
+  void LoadPicture() {
+    const RECT box = AbsoluteRect();
+    if (image_.GetKind() == Image::Kind::Icon) {
+      HICON icon = static_cast<HICON>(LoadImageA(Instance(), image_.Resource(), IMAGE_ICON,
+                                                 box.right - box.left, box.bottom - box.top, 0));
+      if (!icon) return;
+      Release();
+      icon_ = icon;
+      SendMessageA(hwnd(), STM_SETICON, reinterpret_cast<WPARAM>(icon_), 0);
+      return;
+    }
+    HBITMAP bitmap = LoadBitmapSized(image_.Resource(), box.right - box.left, box.bottom - box.top);
+    if (!bitmap) return;
+    Release();
+    bitmap_.reset(bitmap);
+    SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.get()));
+  }
+
+  // The static lets go of the picture before it is deleted.
+  void Release() {
+    if (bitmap_) {
+      SendMessageA(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, 0);
+      bitmap_.reset();
+    }
+    if (icon_) {
+      SendMessageA(hwnd(), STM_SETICON, 0, 0);
+      DestroyIcon(icon_);
+      icon_ = nullptr;
+    }
+  }
+
+  Image& image_;
   GdiObject<HBITMAP> bitmap_;
+  HICON icon_ = nullptr;
 };
 
 }  // namespace
+
+int LabelLine(const Label& label, int dpi) {
+  return label.WordWrap ? 0 : ScaleToDpi(label.GetBounds().height, dpi);
+}
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* frame = static_cast<FrameWindow*>(ControlWindow::From(hwnd));

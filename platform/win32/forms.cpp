@@ -43,6 +43,7 @@ FormWindow::FormWindow(Form& form) : form_(form) {
   RegisterClasses();
   hwnd_ = CreateWindowExA(ExStyle(), kFormClass, form.Caption().c_str(), Style(), 0, 0, 0, 0,
                           UtilityWindow(), nullptr, Instance(), this);
+  dpi_ = WindowDpi(hwnd_);
   Registry().push_back(this);
   ApplyLayout();
 }
@@ -77,14 +78,33 @@ DWORD FormWindow::ExStyle() const {
   return ex;
 }
 
+RECT FormWindow::FrameAt(int dpi) const {
+  // The margin lies inside the client area, on every side.
+  const int border = form_.BorderWidth;
+  RECT frame{0, 0, ScaleToDpi(form_.ClientWidth() + 2 * border, dpi),
+             ScaleToDpi(form_.ClientHeight() + 2 * border, dpi)};
+  // A window that has its frame at this DPI already keeps it as the system
+  // draws it; a new one (or one about to move to another DPI) is given the
+  // system's frame for that DPI.
+  RECT window, client;
+  GetWindowRect(hwnd_, &window);
+  GetClientRect(hwnd_, &client);
+  if (dpi == dpi_ && client.right > 0 && client.bottom > 0) {
+    frame.right += (window.right - window.left) - client.right;
+    frame.bottom += (window.bottom - window.top) - client.bottom;
+  } else {
+    AdjustFrame(frame, Style(), ExStyle(), dpi);
+  }
+  return frame;
+}
+
 void FormWindow::ApplyLayout() {
   // The margin, the Tab order and the buttons' pictures and flags may be set
   // after the form's window and controls were made.
-  if (appliedBorder_ != form_.BorderWidth) {
+  if (appliedBorder_ != form_.BorderWidth || appliedDpi_ != dpi_) {
     appliedBorder_ = form_.BorderWidth;
-    RECT frame{0, 0, form_.ClientWidth() + 2 * appliedBorder_,
-               form_.ClientHeight() + 2 * appliedBorder_};
-    AdjustWindowRectEx(&frame, Style(), FALSE, ExStyle());
+    appliedDpi_ = dpi_;
+    const RECT frame = FrameAt(dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -325,6 +345,10 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return OnNextDlgCtl(wParam, lParam);
     case WM_ENDSESSION:
       return 0;  // the utility window runs the shutdown
+    case kDpiChangedMessage:
+      return OnDpiChanged(wParam, lParam);
+    case kGetDpiScaledSizeMessage:
+      return OnGetDpiScaledSize(wParam, lParam);
     default:
       return OnOtherMessage(msg, wParam, lParam);
   }
@@ -474,6 +498,36 @@ LRESULT FormWindow::OnNextDlgCtl(WPARAM wParam, LPARAM lParam) {
   }
   if (target) FocusControl(*target);
   return 0;
+}
+
+LRESULT FormWindow::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+  // The window is now on a screen of another DPI (per-monitor scaling): it
+  // takes the place and size that Windows suggests (which it asked for with
+  // OnGetDpiScaledSize), and draws everything in it at the new scale.
+  // Without a suggestion the window keeps its top-left corner and takes the
+  // size of its design.
+  dpi_ = UsableDpi(LOWORD(wParam));
+  if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
+    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    appliedDpi_ = dpi_;
+  }
+  for (ControlWindow* control : controls_) control->Rescale();
+  ApplyLayout();
+  InvalidateRect(hwnd_, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT FormWindow::OnGetDpiScaledSize(WPARAM wParam, LPARAM lParam) {
+  // Asked before a move to a screen of another DPI: the size of the design
+  // there, so that the client area is the design's at the new scale exactly
+  // rather than the old window stretched.
+  const RECT frame = FrameAt(UsableDpi(LOWORD(wParam)));
+  auto* size = reinterpret_cast<SIZE*>(lParam);
+  size->cx = frame.right - frame.left;
+  size->cy = frame.bottom - frame.top;
+  return TRUE;
 }
 
 LRESULT FormWindow::OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/common/dpi_scale.h"
+#include "platform/win32/pixels.h"
+
 namespace plat::win32 {
 
-bool Glyph::Load(const char* resource) {
+bool Glyph::Load(const char* resource, int dpi, COLORREF background) {
   picture_.reset(LoadBitmapA(GetModuleHandleA(nullptr), resource));
   mask_.reset();
   size_ = states_ = 0;
@@ -13,16 +16,31 @@ bool Glyph::Load(const char* resource) {
   GetObjectA(picture_.get(), sizeof info, &info);
   size_ = info.bmHeight;
   states_ = std::max(1, static_cast<int>(info.bmWidth / std::max(1L, info.bmHeight)));
+  WindowDC screen(nullptr);
+  MemoryDC picture(screen.get());
+  COLORREF clear;
+  {
+    SelectedObject pictureIn(picture.get(), picture_.get());
+    clear = GetPixel(picture.get(), 0, info.bmHeight - 1);
+  }
+
+  const int scaled = ScaleToDpi(size_, dpi);
+  if (scaled != size_) {
+    if (HBITMAP bitmap =
+            ResampledBitmap(picture_.get(), scaled, scaled, states_, clear, background)) {
+      picture_.reset(bitmap);
+      size_ = scaled;
+      return true;
+    }
+  }
 
   // Copying a colour picture to a monochrome one makes the pixels of the
   // source's background colour 1 and all others 0.
   mask_.reset(CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr));
-  WindowDC screen(nullptr);
-  MemoryDC picture(screen.get());
   MemoryDC mask(screen.get());
   SelectedObject pictureIn(picture.get(), picture_.get());
   SelectedObject maskIn(mask.get(), mask_.get());
-  SetBkColor(picture.get(), GetPixel(picture.get(), 0, info.bmHeight - 1));
+  SetBkColor(picture.get(), clear);
   BitBlt(mask.get(), 0, 0, info.bmWidth, info.bmHeight, picture.get(), 0, 0, SRCCOPY);
   return true;
 }
@@ -31,6 +49,12 @@ void Glyph::Draw(HDC dc, int x, int y, bool enabled) const {
   if (!Loaded()) return;
   const int source = (!enabled && states_ > 1 ? 1 : 0) * size_;
   MemoryDC picture(dc);
+  if (!mask_) {
+    // Resampled over its background already.
+    SelectedObject pictureIn(picture.get(), picture_.get());
+    BitBlt(dc, x, y, size_, size_, picture.get(), source, 0, SRCCOPY);
+    return;
+  }
   MemoryDC mask(dc);
   SelectedObject pictureIn(picture.get(), picture_.get());
   SelectedObject maskIn(mask.get(), mask_.get());

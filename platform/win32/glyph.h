@@ -14,8 +14,12 @@ namespace plat::win32 {
 // is transparent.
 class Glyph {
  public:
-  // False when the resource is missing; the glyph is then empty.
-  bool Load(const char* resource);
+  // Loads the picture for a button drawn at `dpi` over `background`. At 96
+  // DPI it is drawn as it is, its transparent pixels masked out; at another
+  // DPI each state is resampled to the scaled size once, here, over the
+  // background (the resampling mixes the border pixels with what shows
+  // through). False when the resource is missing; the glyph is then empty.
+  bool Load(const char* resource, int dpi, COLORREF background);
   bool Loaded() const { return static_cast<bool>(picture_); }
   int Size() const { return size_; }  // the width and height of one state
   // Draws the state for `enabled` with its top-left corner at x, y.
@@ -23,7 +27,7 @@ class Glyph {
 
  private:
   GdiObject<HBITMAP> picture_;
-  GdiObject<HBITMAP> mask_;  // 1 where the picture is transparent
+  GdiObject<HBITMAP> mask_;  // 1 where the picture is transparent; none when scaled
   int size_ = 0;
   int states_ = 0;
 };

@@ -1,4 +1,5 @@
 // Colours, brushes and fonts of the win32 backend.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,7 +40,9 @@ HBRUSH CachedBrush(COLORREF colour) {
 // Fonts in use, with the number of controls using each. The colour is not
 // part of a font handle, so fonts that differ only in colour share one.
 struct FontEntry {
-  Font font;
+  Font font;  // the height scaled
+  bool scaled;
+  int line;
   GdiObject<HFONT> handle;  // a stock font when none could be made: deleting it does nothing
   int users = 0;
 };
@@ -52,6 +55,64 @@ std::vector<FontEntry>& Fonts() {
 bool SameHandle(const Font& a, const Font& b) {
   return a.height == b.height && a.bold == b.bold && a.underline == b.underline &&
          std::strcmp(a.face, b.face) == 0;
+}
+
+HFONT MakeFont(const Font& font, const char* face) {
+  // A negative height asks for the character height, without the internal leading.
+  return CreateFontA(-font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                     font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+// What the font mapper made of a font: its face and its metrics.
+struct MappedFont {
+  char face[LF_FACESIZE] = "";
+  TEXTMETRICA metrics{};
+};
+
+MappedFont Mapped(HFONT font) {
+  MappedFont mapped;
+  WindowDC screen(nullptr);
+  SelectedObject selected(screen.get(), font);
+  GetTextFaceA(screen.get(), sizeof mapped.face, mapped.face);
+  GetTextMetricsA(screen.get(), &mapped.metrics);
+  return mapped;
+}
+
+// A font of the design at another scale than the design's. A bitmap face
+// (MS Sans Serif, the designs' face) exists in a few sizes only: a height
+// that it lacks would come out smaller than asked, or stretched into blocks.
+// Such a font is made in the first scalable face of these that the system
+// has instead: the TrueType twin of MS Sans Serif (Windows 2000 and later),
+// then the faces of the systems before. A height the bitmap face has keeps
+// it (at 120 DPI, on the systems that have its 120-DPI sizes). With a
+// `line` (a label's height in the design, scaled), the font is made smaller
+// until its lines are no taller: the designs' lines were set for the sizes
+// that the bitmap face shows at 96 DPI, which may be smaller than asked.
+HFONT ScaledFont(Font font, HFONT made, int line) {
+  const MappedFont got = Mapped(made);
+  constexpr BYTE kScalable = TMPF_VECTOR | TMPF_TRUETYPE;
+  if (!(got.metrics.tmPitchAndFamily & kScalable) &&
+      got.metrics.tmHeight - got.metrics.tmInternalLeading != font.height) {
+    for (const char* face : {"Microsoft Sans Serif", "Tahoma", "Arial"}) {
+      HFONT other = MakeFont(font, face);
+      if (lstrcmpiA(Mapped(other).face, face) == 0) {
+        DeleteObject(made);
+        made = other;
+        font.face = face;
+        break;
+      }
+      DeleteObject(other);
+    }
+  }
+  for (int cell; line > 0 && font.height > 1 && (cell = Mapped(made).metrics.tmHeight) > line;) {
+    font.height -= std::max(1, (cell - line) * font.height / cell);
+    HFONT smaller = MakeFont(font, font.face);
+    if (!smaller) break;
+    DeleteObject(made);
+    made = smaller;
+  }
+  return made;
 }
 
 }  // namespace
@@ -81,19 +142,20 @@ void FillBehind(HWND hwnd, HDC dc, const Control& control) {
   FillRect(dc, &box, BrushFor(BackgroundBehind(control)));
 }
 
-HFONT AcquireFont(const Font& font) {
+HFONT AcquireFont(const Font& design, int dpi, int line) {
+  Font font = design;
+  font.height = ScaleToDpi(design.height, dpi);
+  const bool scaled = dpi != kDesignDpi;
+  if (!scaled) line = 0;
   for (FontEntry& entry : Fonts()) {
-    if (!SameHandle(entry.font, font)) continue;
+    if (entry.scaled != scaled || entry.line != line || !SameHandle(entry.font, font)) continue;
     ++entry.users;
     return entry.handle.get();
   }
-  // A negative height asks for the character height, without the internal leading.
-  HFONT handle =
-      CreateFontA(-font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                  font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face);
+  HFONT handle = MakeFont(font, font.face);
+  if (handle && scaled) handle = ScaledFont(font, handle, line);
   if (!handle) handle = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  Fonts().push_back({font, GdiObject<HFONT>(handle), 1});
+  Fonts().push_back({font, scaled, line, GdiObject<HFONT>(handle), 1});
   return handle;
 }
 

@@ -166,6 +166,9 @@ namespace plat::backend {
 using namespace plat::win32;
 
 void Initialize() {
+  // Before any window or font exists, so that all of them are made for the
+  // screen's real DPI.
+  DeclareDpiAwareness();
   InitCommonControlsFromSystem();
   RegisterClasses();
   UtilityWindow();

@@ -43,7 +43,7 @@ class NotifyIconWindow : public NotifyIconPeer {
       // when it is the same: only what changed goes.
       if (fields & kNotifyPicture) {
         record.uFlags |= NIF_ICON;
-        record.hIcon = reinterpret_cast<HICON>(icon_.Picture());
+        record.hIcon = SmallIconOf(icon_.Picture());
       }
       if (fields & kNotifyTip) {
         record.uFlags |= NIF_TIP;

@@ -7,12 +7,53 @@
 
 namespace plat {
 
+namespace win32 {
+
+// A status picture: an icon group of the program's resources, loaded in the
+// small-icon size that the notification area shows. That size follows the
+// system's DPI (16 pixels at 100%, 20, 24, 32 at 200%); when it has changed
+// (the shell then makes its notification area anew) the picture is loaded
+// again in the new size. Kept for the whole run, like the handles of the
+// program's status pictures.
+struct StatusPicture {
+  const char* name;
+  HICON icon;
+  int size;
+};
+
+namespace {
+
+HICON LoadSmallIcon(const char* name, int size) {
+  // The group's own image of that size where it has one, rather than one
+  // that the shell shrinks or stretches.
+  return static_cast<HICON>(
+      LoadImageA(Instance(), name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+}  // namespace
+
+HICON SmallIconOf(IconHandle picture) {
+  auto* status = reinterpret_cast<StatusPicture*>(picture);
+  if (!status) return nullptr;
+  const int size = GetSystemMetrics(SM_CXSMICON);
+  if (size != status->size) {
+    if (HICON icon = LoadSmallIcon(status->name, size)) {
+      // The shell keeps copies of the pictures it was given.
+      if (status->icon) DestroyIcon(status->icon);
+      status->icon = icon;
+      status->size = size;
+    }
+  }
+  return status->icon;
+}
+
+}  // namespace win32
+
 IconHandle LoadResourceIcon(const char* name) {
-  // The notification area shows small icons: take the group's 16x16 image
-  // rather than have the shell shrink the 32x32 one.
-  return reinterpret_cast<IconHandle>(LoadImageA(win32::Instance(), name, IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  const int size = GetSystemMetrics(SM_CXSMICON);
+  HICON icon = win32::LoadSmallIcon(name, size);
+  if (!icon) return 0;
+  return reinterpret_cast<IconHandle>(new win32::StatusPicture{name, icon, size});
 }
 
 Point CursorPos() {

@@ -12,12 +12,12 @@ namespace {
 // short timer watches for it to leave.
 constexpr UINT_PTR kHoverTimer = 0x5142;
 constexpr UINT kHoverCheckMs = 50;
-constexpr int kSpacing = 4;  // between the picture and the caption
+constexpr int kSpacing = 4;  // between the picture and the caption, in the design
 
 class SpeedButtonWindow : public ControlWindow {
  public:
   explicit SpeedButtonWindow(SpeedButton& button) : ControlWindow(button), button_(button) {
-    if (button.Glyph()) glyph_.Load(button.Glyph());
+    LoadGlyph();
     Create("BUTTON", BS_OWNERDRAW, 0, button.Text());
     Subclass();
   }
@@ -32,6 +32,11 @@ class SpeedButtonWindow : public ControlWindow {
 
   void Command(HWND, int code) override {
     if (code == BN_CLICKED) button_.Click();
+  }
+
+  void Rescale() override {
+    ControlWindow::Rescale();
+    LoadGlyph();
   }
 
   bool Draw(const DRAWITEMSTRUCT& item) override;
@@ -72,6 +77,12 @@ class SpeedButtonWindow : public ControlWindow {
 
  private:
   HWND focusBefore_ = nullptr;
+
+  void LoadGlyph() {
+    if (button_.Glyph()) {
+      glyph_.Load(button_.Glyph(), form().Dpi(), ToColorRef(BackgroundBehind(control())));
+    }
+  }
 
   bool MouseInside() const {
     POINT at;
@@ -118,7 +129,7 @@ bool SpeedButtonWindow::Draw(const DRAWITEMSTRUCT& item) {
   const std::string& caption = button_.Text();
   const SIZE text = CaptionSize(dc, caption);
   const int picture = glyph_.Loaded() ? glyph_.Size() : 0;
-  const int spacing = glyph_.Loaded() && !caption.empty() ? kSpacing : 0;
+  const int spacing = glyph_.Loaded() && !caption.empty() ? Scaled(kSpacing) : 0;
   int left = (width - (picture + spacing + text.cx)) / 2 + shift;
   if (glyph_.Loaded()) {
     glyph_.Draw(dc, left, (height - picture) / 2 + shift, enabled);

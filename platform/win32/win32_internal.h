@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/common/dpi_scale.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/peers.h"
@@ -48,6 +49,24 @@ void* FindSystemFunction(const char* module, const char* name);
 // Loads the system's comctl32 (never one beside the program) and registers
 // its controls' window classes.
 void InitCommonControlsFromSystem();
+
+// ---- The screen's scale (dpi.cpp) ----
+
+// Tells Windows, before the first window, that the program draws its windows
+// at the screen's DPI itself (where Windows would otherwise stretch them).
+void DeclareDpiAwareness();
+// The DPI of the screen as the system has it, and of the screen a window is
+// on (the same before per-monitor scaling); 96 for anything unusable
+// (platform/common/dpi_scale.h).
+int SystemDpi();
+int WindowDpi(HWND window);
+// AdjustWindowRectEx for a window of that DPI.
+void AdjustFrame(RECT& rect, DWORD style, DWORD exStyle, int dpi);
+// The messages of per-monitor scaling, which the headers for Windows 95
+// leave out: the window's screen changed its DPI, or is about to.
+constexpr UINT kDpiChangedMessage = 0x02E0;        // WM_DPICHANGED
+constexpr UINT kGetDpiScaledSizeMessage = 0x02E4;  // WM_GETDPISCALEDSIZE
+
 // Makes the window that takes the keys for `form` the foreground window: a
 // box or dialog open over it (which disables it), else the form itself.
 void ActivateFrontOf(HWND form);
@@ -68,6 +87,9 @@ bool RouteNotifyIconMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Takes every notification icon away at once, as the program ends on an
 // error that leaves no time for the forms' own shutdown.
 void RemoveNotifyIcons();
+// The picture of a status icon (LoadResourceIcon) in the small-icon size
+// that the system has now, loaded again when that size changed.
+HICON SmallIconOf(IconHandle picture);
 // True while the program shows the hourglass.
 bool BusyCursor();
 void SetBusy(bool on);
@@ -81,14 +103,16 @@ HBRUSH BrushFor(Colour colour);
 // The colour that shows behind a control: its nearest panel's or form's.
 Colour BackgroundBehind(const Control& control);
 // Fonts are shared between controls and deleted when no control uses them.
-HFONT AcquireFont(const Font& font);
+// A font's height is the design's, at 96 DPI: it is made for `dpi`, and at
+// another DPI no taller than `line` pixels a line, when that is given.
+HFONT AcquireFont(const Font& font, int dpi, int line = 0);
 void ReleaseFont(HFONT font);
 
 // One user's share of a shared font, given back when replaced or destroyed.
 class SharedFont {
  public:
   SharedFont() = default;
-  explicit SharedFont(const Font& font) : handle_(AcquireFont(font)) {}
+  SharedFont(const Font& font, int dpi, int line = 0) : handle_(AcquireFont(font, dpi, line)) {}
   ~SharedFont() { ReleaseFont(handle_); }
   SharedFont(SharedFont&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
   SharedFont& operator=(SharedFont&& other) noexcept {
@@ -152,6 +176,12 @@ class ControlWindow : public ControlPeer {
   // Applies the public settings a program may have changed after creating
   // the control (such as a button's picture) and places it again.
   virtual void Refresh() { Place(); }
+  // The form's DPI changed: the font and pictures are made again for the
+  // new one (the form then places every control again).
+  virtual void Rescale() { ApplyFont(); }
+  // The height of a line that the control's font must keep within at a
+  // scale other than the design's (0: none).
+  virtual int FontLine() const { return 0; }
   // A push button shows the default button's frame while Enter would press it.
   virtual void ShowAsDefault(bool on) { (void)on; }
 
@@ -180,8 +210,10 @@ class ControlWindow : public ControlPeer {
   // control places it, and it is shown, hidden, enabled and destroyed with
   // the control's window. Its place is given in the form's client area.
   HWND CreatePart(const char* windowClass, DWORD style, const std::string& text, const RECT& at);
-  // The control's bounds in the form's client area.
+  // The control's bounds in the form's client area, on the screen.
   RECT AbsoluteRect() const;
+  // A length of the design (a margin, a gap) at the form's DPI.
+  int Scaled(int design) const;
   void ApplyFont();
   FormWindow& form() const { return *form_; }
   // Replaces the window procedure; Subclassed() then receives every message.
@@ -200,6 +232,17 @@ class ControlWindow : public ControlPeer {
   SharedFont font_;
   WNDPROC original_ = nullptr;
 };
+
+// The height of a line that a label's font keeps within at `dpi` (see
+// ControlWindow::FontLine): a label of one line keeps to the height of its
+// box in the design.
+int LabelLine(const Label& label, int dpi);
+
+// Where a control's box lies in its form's client area at `dpi`: its place
+// in the design, scaled from the form's client area (inside the form's
+// margin) or from the page area of the page it lies on, which the tab
+// control works out itself.
+RECT PixelRect(const Control& control, int dpi);
 
 // Fills a window's client area with the colour behind `control`.
 void FillBehind(HWND hwnd, HDC dc, const Control& control);
@@ -223,6 +266,8 @@ class FormWindow : public FormPeer {
 
   Form& form() const { return form_; }
   HWND hwnd() const { return hwnd_; }
+  // The DPI the form is drawn at: its screen's.
+  int Dpi() const { return dpi_; }
 
   void Changed(Property what) override;
   void Show(bool firstTime) override;
@@ -280,9 +325,13 @@ class FormWindow : public FormPeer {
   LRESULT OnActivate(WPARAM wParam);
   LRESULT OnGetDefId();
   LRESULT OnNextDlgCtl(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnGetDpiScaledSize(WPARAM wParam, LPARAM lParam);
   LRESULT OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
   void ApplyLayout();
+  // The window's frame around the design's client area and margin at `dpi`.
+  RECT FrameAt(int dpi) const;
   void Centre();
   void RestoreFocus();
   void Focus(HWND window);
@@ -297,6 +346,8 @@ class FormWindow : public FormPeer {
   HWND lastContent_ = nullptr;
   HWND savedFocus_ = nullptr;
   int appliedBorder_ = -1;
+  int dpi_ = kDesignDpi;
+  int appliedDpi_ = -1;
   int nextId_ = kFirstControlId;
 };
 

@@ -32,6 +32,7 @@ WORKING_CAPTION = "Working (attempt 1)... please wait -- Quorvane"
 class Config:
     """Set by the runner before the tests run."""
     session = None
+    more_sessions = []  # sessions of single classes, ended with the run's at the latest
     program = "win64"  # which program runs: "win64" or "win32"
     exe = None
     gallery = None  # the toolkit's own test program

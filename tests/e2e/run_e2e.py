@@ -37,6 +37,7 @@ from free_now_test import FreeNowTest  # noqa: E402
 from install_test import InstallTest  # noqa: E402
 from planted_dll_test import PlantedDllTest  # noqa: E402
 from program_case import Config, runs_on  # noqa: E402
+from scaling_test import Scaled120Test, Scaled144Test, Scaled192Test  # noqa: E402
 from second_run_test import SecondRunTest  # noqa: E402
 from single_copy_test import SingleCopyTest  # noqa: E402
 from status_line_test import StatusLineTest  # noqa: E402
@@ -46,7 +47,7 @@ from wine_session import Session  # noqa: E402
 
 ORDER = [FirstRunTest, SecondRunTest, SingleCopyTest, PlantedDllTest, FreeNowTest,
          SummaryLayoutTest, SummaryLayoutBitmapFaceTest, StatusLineTest, DialogsTest, NoSplashTest,
-         ToolkitTest]
+         ToolkitTest, Scaled144Test, Scaled120Test, Scaled192Test]
 
 
 def parse_args():
@@ -152,6 +153,8 @@ def main():
         log(f"e2e: interrupted ({stop}); ending what was started")
         return 130
     finally:
+        for more in Config.more_sessions:
+            more.stop()
         session.stop()
     log(f"e2e: {tests}: {result.testsRun} run, {len(result.failures)} failed, "
         f"{len(result.errors)} errors, {len(result.skipped)} skipped "

@@ -60,8 +60,10 @@ class Session:
     """Xvfb on a free display and a fresh Wine prefix in `work`, for the
     program `kind` ("win64" or "win32")."""
 
-    def __init__(self, work, driver_exe, kind="win64", log=print):
+    def __init__(self, work, driver_exe, kind="win64", log=print, dpi=96):
         self.work = work
+        # The screen's DPI (the user's display scaling) that the prefix is made with.
+        self.dpi = dpi
         self.driver_exe = driver_exe
         self.kind = kind
         self.launcher = PROGRAMS[kind]["launcher"]
@@ -98,6 +100,7 @@ class Session:
             shutil.rmtree(self.prefix)
         os.makedirs(self.prefix)
         began = time.monotonic()
+        self._preset_dpi()
         # One wineserver for the whole run: it would otherwise end a few seconds
         # after each last program and start again, cold, for the next.
         self._boot_prefix()
@@ -167,6 +170,20 @@ class Session:
                 self.xvfb.kill()
                 self.xvfb.wait()
             self.xvfb = None
+
+    def _preset_dpi(self):
+        """Gives the new prefix the screen's DPI before anything of it runs
+        (Wine's value LogPixels, as the user's display scaling sets it): a
+        process reads it when it starts, and the prefix's desktop process,
+        with the stand-in notification area, runs from the prefix's first
+        start to its end. The server loads the user's registry file when it
+        starts, and the prefix's making keeps what is there."""
+        if self.dpi == 96:
+            return
+        with open(os.path.join(self.prefix, "user.reg"), "w", newline="\n") as f:
+            f.write("WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+                    "[Control Panel\\\\Desktop]\n"
+                    f'"LogPixels"=dword:{self.dpi:08x}\n')
 
     # --- tools ---------------------------------------------------------------
 

@@ -295,7 +295,7 @@ TEST_F(SummaryLabelsTest, RefreshPlacesTheFiguresAndPutsThemBackWhenTheyFitAgain
     const plat::Label* figures[] = {&f.TotalPhysLbl, &f.AvailPhysLbl, &f.PercentUsedLbl,
                                     &f.TotalPageLbl, &f.AvailPageLbl};
     for (const plat::Label* label : figures) {
-      EXPECT_EQ(label->GetBounds().width, plat::TextWidth(label->GetFont(), label->Text()))
+      EXPECT_EQ(label->GetBounds().width, plat::TextWidth(label->GetFont(), label->Text(), *label))
           << label->Text();
       EXPECT_EQ(label->GetFont().height, c.fonts == TSummaryFonts::WindowFont ? 10 : 11);
     }

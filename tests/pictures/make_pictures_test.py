@@ -134,11 +134,16 @@ class ProgramPictures(unittest.TestCase):
         with open(os.path.join(self.out.name, name), "rb") as f:
             return f.read()
 
-    def test_icons_hold_32_and_16_pixel_images_of_16_colours(self):
-        for name in ("mainicon.ico", "traydefault.ico", "traydisabled.ico", "trayworking.ico"):
+    def test_icons_hold_an_image_of_16_colours_for_every_scale(self):
+        # The notification area's small icons at 100%, 125%, 150% and 200%; the
+        # window's large icon at 100% and 150% as well.
+        expected = {"mainicon.ico": [48, 32, 24, 20, 16]}
+        for name in ("traydefault.ico", "traydisabled.ico", "trayworking.ico"):
+            expected[name] = [32, 24, 20, 16]
+        for name, sizes in expected.items():
             with self.subTest(name):
                 images = read_ico(self.load(name))
-                self.assertEqual([(w, bpp) for w, bpp, _ in images], [(32, 4), (16, 4)])
+                self.assertEqual([(w, bpp) for w, bpp, _ in images], [(s, 4) for s in sizes])
 
     def test_bitmaps(self):
         expected = {

@@ -8,7 +8,8 @@
 // PostMessage or SendMessageTimeout: a plain SendMessage blocks while the
 // program sits in a modal loop.
 #include <windows.h>
-// After windows.h, whose types it uses.
+// After windows.h, whose types they use.
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -831,6 +832,353 @@ int ShortPath(const Options& o) {
   return 0;
 }
 
+// Memory in another process, for the messages whose lParam points to a
+// structure: Wine hands a pointer in such a message across processes
+// unchanged when it does not know the message (WM_DPICHANGED), and the tab
+// control's messages need their structure where the control can read it.
+class RemoteMemory {
+ public:
+  RemoteMemory(HWND window, SIZE_T size) : size_(size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE |
+                               PROCESS_QUERY_INFORMATION,
+                           FALSE, pid);
+    if (process_) {
+      at_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+  }
+  ~RemoteMemory() {
+    if (at_) VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+  bool ok() const { return at_ != nullptr; }
+  // The address as the other process sees it.
+  ULONG_PTR address(SIZE_T offset = 0) const { return reinterpret_cast<ULONG_PTR>(at_) + offset; }
+  bool Write(const void* data, SIZE_T size, SIZE_T offset = 0) const {
+    return size + offset <= size_ &&
+           WriteProcessMemory(process_, reinterpret_cast<void*>(address(offset)), data, size,
+                              nullptr);
+  }
+  bool Read(void* data, SIZE_T size, SIZE_T offset = 0) const {
+    return size + offset <= size_ &&
+           ReadProcessMemory(process_, reinterpret_cast<void*>(address(offset)), data, size,
+                             nullptr);
+  }
+  // A 32-bit program (under WoW64), whose structures hold 4-byte pointers.
+  bool Is32Bit() const {
+    BOOL wow = FALSE;
+    return IsWow64Process(process_, &wow) && wow;
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* at_ = nullptr;
+  SIZE_T size_;
+};
+
+// dpichanged HWND DPI [LEFT TOP RIGHT BOTTOM]: sends WM_DPICHANGED with the
+// new DPI, as Windows does when a window moves to a screen of another DPI,
+// with the suggested window rectangle placed in the program's memory (none
+// without one: lParam 0).
+int DpiChanged(const Options& o) {
+  if (o.args.size() != 2 && o.args.size() != 6) Usage("dpichanged HWND DPI [L T R B]");
+  HWND hwnd = Handle(o.args[0]);
+  const WORD dpi = static_cast<WORD>(Number(o.args[1]));
+  RemoteMemory memory(hwnd, sizeof(RECT));
+  LPARAM suggested = 0;
+  if (o.args.size() == 6) {
+    const RECT r{static_cast<LONG>(std::atol(o.args[2].c_str())),
+                 static_cast<LONG>(std::atol(o.args[3].c_str())),
+                 static_cast<LONG>(std::atol(o.args[4].c_str())),
+                 static_cast<LONG>(std::atol(o.args[5].c_str()))};
+    if (!memory.ok() || !memory.Write(&r, sizeof r)) {
+      std::printf("no memory in the program for the rectangle\n");
+      return 1;
+    }
+    suggested = static_cast<LPARAM>(memory.address());
+  }
+  constexpr UINT kDpiChanged = 0x02E0;
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutA(hwnd, kDpiChanged, MAKEWPARAM(dpi, dpi), suggested, SMTO_ABORTIFHUNG,
+                             o.timeoutMs ? o.timeoutMs : kSendTimeoutMs, &ignored)
+             ? 0
+             : 1;
+}
+
+// The texts of a tab control's tabs and their rectangles, read through the
+// program's memory; the item structure has the program's pointer size. None
+// when that memory cannot be reached: the 32-bit program run through QEMU
+// here does not see what is written into it from outside.
+struct Tab {
+  RECT rect;
+  std::string text;
+};
+
+std::vector<Tab> TabsOf(HWND tabs) {
+  std::vector<Tab> out;
+  DWORD_PTR count = 0;
+  SendMessageTimeoutA(tabs, TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
+  constexpr SIZE_T kItem = 64, kText = 256;
+  RemoteMemory memory(tabs, kItem + kText);
+  if (!memory.ok()) return out;
+  const bool narrow = memory.Is32Bit();
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    Tab tab{};
+    DWORD_PTR done = 0;
+    SendMessageTimeoutA(tabs, TCM_GETITEMRECT, i, static_cast<LPARAM>(memory.address()),
+                        SMTO_ABORTIFHUNG, 2000, &done);
+    memory.Read(&tab.rect, sizeof tab.rect);
+    // mask, state, state mask, then the text's pointer and length.
+    unsigned char item[kItem] = {};
+    const UINT mask = TCIF_TEXT;
+    std::memcpy(item, &mask, sizeof mask);
+    const ULONG_PTR text = memory.address(kItem);
+    const int length = static_cast<int>(kText);
+    if (narrow) {
+      const DWORD text32 = static_cast<DWORD>(text);
+      std::memcpy(item + 12, &text32, 4);
+      std::memcpy(item + 16, &length, 4);
+    } else {
+      std::memcpy(item + 16, &text, 8);
+      std::memcpy(item + 24, &length, 4);
+    }
+    char buffer[kText] = "";
+    memory.Write(item, kItem);
+    memory.Write(buffer, kText, kItem);
+    SendMessageTimeoutA(tabs, TCM_GETITEMA, i, static_cast<LPARAM>(memory.address()),
+                        SMTO_ABORTIFHUNG, 2000, &done);
+    memory.Read(buffer, kText, kItem);
+    buffer[kText - 1] = '\0';
+    tab.text = buffer;
+    if (tab.rect.right <= tab.rect.left || tab.text.empty()) return {};
+    out.push_back(tab);
+  }
+  return out;
+}
+
+// A text as a control draws it: an access key's "&" takes no room, "&&"
+// shows one ampersand.
+std::string Shown(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+// The width of a text in a font and the font's cell height; with
+// `wrapWidth`, the text broken into lines of that width as a wrapping static
+// breaks it: its widest line and the height of all of them.
+SIZE Measure(const LOGFONTA& logFont, const std::string& text, int wrapWidth) {
+  SIZE size{0, 0};
+  HFONT font = CreateFontIndirectA(&logFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  if (wrapWidth > 0) {
+    RECT box{0, 0, wrapWidth, 0};
+    DrawTextA(dc, text.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    size = SIZE{box.right, box.bottom};
+  } else {
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    size.cy = tm.tmHeight;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return size;
+}
+
+// textfit HWND [--glyph N] FACE:HEIGHT:BOLD[:UNDERLINE] ...: every visible
+// text of a window's controls (statics, push buttons, check boxes, radio
+// buttons, group boxes' captions, tabs) with the room its control leaves
+// it, and its width and height in each font named. The room is the
+// control's client rectangle less what the control draws besides the text:
+// a button's edges (and a picture of N pixels, with its gap, on a drawn
+// button), a check box's or radio button's box, a group box's frame, a tab's
+// margins. Tab-separated: hwnd, kind, left, top, right, bottom (in HWND's
+// client area), room width, room height, widths joined by commas, heights
+// joined by commas, text. A word-wrapping static's sizes are those of its
+// text broken into lines of its width. The fonts are named because the
+// driver cannot learn another process's font under Wine (WM_GETFONT answers
+// nothing across processes there); which one a control has is for the
+// caller to find out, from the labels, which are as large as their text.
+int TextFit(const Options& o) {
+  if (o.args.empty()) Usage("textfit HWND [--glyph N] FONT...");
+  HWND top = Handle(o.args[0]);
+  std::vector<LOGFONTA> fonts;
+  int glyph = 0;
+  for (std::size_t i = 1; i < o.args.size(); ++i) {
+    const std::string& a = o.args[i];
+    if (a == "--glyph" && i + 1 < o.args.size()) {
+      glyph = static_cast<int>(Number(o.args[++i]));
+      continue;
+    }
+    // FACE:HEIGHT:BOLD[:UNDERLINE]
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = a.find(':', from)) != std::string::npos; from = at + 1) {
+      parts.push_back(a.substr(from, at - from));
+    }
+    parts.push_back(a.substr(from));
+    if (parts.size() < 3) Usage(("not FACE:HEIGHT:BOLD[:UNDERLINE]: " + a).c_str());
+    LOGFONTA lf = RequestedFont(parts[0], static_cast<int>(Number(parts[1])), Number(parts[2]) != 0);
+    lf.lfUnderline = parts.size() > 3 && Number(parts[3]) != 0;
+    fonts.push_back(lf);
+  }
+  const int edge = GetSystemMetrics(SM_CXEDGE);
+  const int box = GetSystemMetrics(SM_CXMENUCHECK);
+  const int dpi = GetDeviceCaps(GetDC(nullptr), LOGPIXELSY);
+  auto scaled = [dpi](int design) { return (design * dpi + 48) / 96; };
+
+  // `shown`: the text as drawn (access keys taken out, unless a static shows
+  // its ampersands).
+  auto print = [&](HWND hwnd, const char* kind, RECT r, int roomWidth, int roomHeight,
+                   const std::string& text, const std::string& shown, int wrapWidth) {
+    std::string widths, heights;
+    for (const LOGFONTA& f : fonts) {
+      const SIZE size = Measure(f, shown, wrapWidth);
+      widths += (widths.empty() ? "" : ",") + std::to_string(size.cx);
+      heights += (heights.empty() ? "" : ",") + std::to_string(size.cy);
+    }
+    std::printf("%s\t%s\t%ld\t%ld\t%ld\t%ld\t%d\t%d\t%s\t%s\t%s\n", Hex(hwnd).c_str(), kind,
+                r.left, r.top, r.right, r.bottom, roomWidth, roomHeight, widths.c_str(),
+                heights.c_str(), text.c_str());
+  };
+
+  for (HWND child : ChildWindows(top)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&r), 2);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const std::string cls = ClassOf(child);
+    const LONG style = GetWindowLongA(child, GWL_STYLE);
+    if (cls == "SysTabControl32") {
+      for (const Tab& tab : TabsOf(child)) {
+        RECT at = tab.rect;
+        MapWindowPoints(child, top, reinterpret_cast<POINT*>(&at), 2);
+        print(child, "tab", at, at.right - at.left - 2 * scaled(3), at.bottom - at.top, tab.text,
+              Shown(tab.text), 0);
+      }
+      continue;
+    }
+    const std::string text = ControlTextOf(child);
+    if (text.empty()) continue;
+    if (cls == "Static") {
+      const LONG type = style & SS_TYPEMASK;
+      if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_LEFTNOWORDWRAP &&
+          type != SS_SIMPLE) {
+        continue;
+      }
+      const std::string shown = (style & SS_NOPREFIX) ? text : Shown(text);
+      // Left, centred and right-aligned statics break their text into lines
+      // of their width; the ones that keep to one line clip it.
+      const bool wraps = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+      print(child, wraps ? "wrapping" : "static", r, w, h, text, shown, wraps ? w : 0);
+    } else if (cls == "Button") {
+      const LONG type = style & BS_TYPEMASK;
+      const std::string shown = Shown(text);
+      if (type == BS_GROUPBOX) {
+        print(child, "group", r, w - 2 * scaled(8), h, text, shown, 0);
+      } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                 type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE) {
+        print(child, type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON ? "radio" : "check", r,
+              w - box - scaled(4), h, text, shown, 0);
+      } else if (type == BS_OWNERDRAW) {
+        print(child, "drawn", r, w - 2 * edge - (glyph ? glyph + scaled(4) : 0), h - 2 * edge, text,
+              shown, 0);
+      } else {
+        print(child, "button", r, w - 2 * (edge + 1), h - 2 * edge, text, shown, 0);
+      }
+    }
+  }
+  return 0;
+}
+
+// Whether an icon group of a module holds an image of exactly `size` pixels
+// (rather than one that Windows would shrink or stretch to that size).
+bool GroupHasSize(HMODULE module, const char* group, int size) {
+  HRSRC found = FindResourceA(module, group, RT_GROUP_ICON);
+  const auto* data = found ? static_cast<const BYTE*>(LockResource(LoadResource(module, found)))
+                           : nullptr;
+  if (!data) return false;
+  // A reserved word, the type, the number of images, then 14 bytes for each,
+  // the width first (0 for 256).
+  const int count = data[4] | (data[5] << 8);
+  for (int i = 0; i < count; ++i) {
+    const int width = data[6 + 14 * i];
+    if ((width ? width : 256) == size) return true;
+  }
+  return false;
+}
+
+// trayicon EXE GROUP: whether the notification icons show the icon group
+// GROUP of the program EXE exactly in the small-icon size the system has
+// (SM_CXSMICON): the image of that size drawn as it is, not a larger one
+// shrunk. Each icon window of Wine's stand-in notification area is read from
+// the screen and searched for the group's image of that size, drawn here on
+// here; only the pixels that the icon paints are compared (what shows through
+// the others is the stand-in area's background where it reaches, the screen's
+// below it). Prints "match SIZE" with the icon's place, or "none SIZE" with
+// the fewest pixels that differed anywhere; exits 1 then. Either line ends
+// with "drawn" when the group holds an image of that size, "resized" when
+// the image shown is one of another size made to fit.
+int TrayIcon(const Options& o) {
+  if (o.args.size() != 2) Usage("trayicon EXE GROUP");
+  HMODULE exe = LoadLibraryExA(o.args[0].c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!exe) Usage(("cannot read " + o.args[0]).c_str());
+  const int size = GetSystemMetrics(SM_CXSMICON);
+  HICON icon = static_cast<HICON>(LoadImageA(exe, o.args[1].c_str(), IMAGE_ICON, size, size, 0));
+  if (!icon) Usage(("no icon group " + o.args[1]).c_str());
+  int fewest = size * size + 1;
+  for (HWND tray : TopLevelWindows()) {
+    if (ClassOf(tray) != "__winex11_standalone_tray") continue;
+    for (HWND window : ChildWindows(tray)) {
+      if (ClassOf(window) != "__winex11_tray_icon") continue;
+      RECT r{};
+      GetWindowRect(window, &r);
+      const int w = r.right - r.left, h = r.bottom - r.top;
+      if (w < size || h < size) continue;
+      HDC screen = GetDC(nullptr);
+      Picture shown(screen, w, h), onWhite(screen, size, size), onBlack(screen, size, size);
+      BitBlt(shown.dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+      ReleaseDC(nullptr, screen);
+      onWhite.Fill(0xFFFFFF);
+      onBlack.Fill(0);
+      DrawIconEx(onWhite.dc(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+      DrawIconEx(onBlack.dc(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+      for (int y = 0; y + size <= h; ++y) {
+        for (int x = 0; x + size <= w; ++x) {
+          int differing = 0;
+          for (int v = 0; v < size; ++v) {
+            for (int u = 0; u < size; ++u) {
+              const DWORD painted = onWhite.at(u, v);
+              if (painted != onBlack.at(u, v)) continue;  // see-through
+              differing += shown.at(x + u, y + v) != painted;
+            }
+          }
+          if (differing == 0) {
+            std::printf("match %d at %d,%d of %s, %s\n", size, x, y, Hex(window).c_str(),
+                        GroupHasSize(exe, o.args[1].c_str(), size) ? "drawn" : "resized");
+            return 0;
+          }
+          fewest = std::min(fewest, differing);
+        }
+      }
+    }
+  }
+  std::printf("none %d (at best %d of %d pixels differ), %s\n", size, fewest, size * size,
+              GroupHasSize(exe, o.args[1].c_str(), size) ? "drawn" : "resized");
+  return 1;
+}
+
 Options Parse(int argc, char** argv) {
   Options o;
   for (int i = 2; i < argc; ++i) {
@@ -874,8 +1222,14 @@ int main(int argc, char** argv) {
         "C | settext HWND TEXT | contextmenu HWND | focus HWND | active HWND | "
         "endsession --pid P | command HWND N | mem | pid EXENAME [--timeout MS] | "
         "nopid EXENAME [--timeout MS] | parent EXENAME [--new] [--timeout MS] | decoy [--answer N] "
-        "[--recreate] [--timeout MS] | message NAME | close HWND | shortpath PATH");
+        "[--recreate] [--timeout MS] | message NAME | close HWND | shortpath PATH | "
+        "textwidth FACE HEIGHT BOLD TEXT | layout HWND [FONT...] "
+        "| textfit HWND [--glyph N] FONT... | dpichanged HWND DPI [L T R B] | "
+        "trayicon EXE GROUP");
   }
+  // Real pixels, whatever the screen's DPI (Windows would otherwise scale
+  // what this process sees of windows that scale themselves).
+  SetProcessDPIAware();
   const std::string command = argv[1];
   const Options o = Parse(argc, argv);
   int rc = 2;
@@ -943,6 +1297,12 @@ int main(int argc, char** argv) {
     rc = TextWidth(o);
   } else if (command == "layout") {
     rc = Layout(o);
+  } else if (command == "textfit") {
+    rc = TextFit(o);
+  } else if (command == "dpichanged") {
+    rc = DpiChanged(o);
+  } else if (command == "trayicon") {
+    rc = TrayIcon(o);
   } else {
     Usage(("unknown command " + command).c_str());
   }
