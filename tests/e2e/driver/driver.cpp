@@ -1306,6 +1306,12 @@ int main(int argc, char** argv) {
   } else {
     Usage(("unknown command " + command).c_str());
   }
+  const DWORD lastError = GetLastError();
   std::fflush(stdout);
+  // Every command that fails says so here, so that a run with no output at
+  // all can only be a process that never got to its command (Wine under load
+  // seldom loses one), which the harness may start once more.
+  if (rc != 0) std::fprintf(stderr, "driver: %s -> %d (last error %lu)\n", command.c_str(), rc,
+                            static_cast<unsigned long>(lastError));
   return rc;
 }
