@@ -126,7 +126,7 @@ TEST_F(ToolkitTest, SpinTextReading) {
       {".", "5,000", false, 0},
       {".", ".500", false, 0},
       {"", "1,500", false, 0},
-      {"\xA0", "1\xA0" "500", true, 1500},
+      {"\240", "1\240500", true, 1500},  // a no-break space, as French Windows groups
   };
   for (const Case& c : cases) {
     W().thousandsSeparator = c.separator;
