@@ -43,4 +43,11 @@ void AcceptRequestsFromAnyLevel();
 // runs; the start-up then finishes and the normal shutdown saves.)
 bool CarryOutCommand(CopyCommand command);
 
+// For the backends: the running copy's answer to a request's message, 1 when
+// it took the request and 0 for any other number. An end request is answered
+// before it is carried out (os::AnswerSenderNow), since the process ends
+// without returning here (os::EndProcessNow): an installer waiting for the
+// answer learns at once that the program is ending.
+std::intptr_t AnswerRequest(std::uintptr_t number);
+
 }  // namespace plat

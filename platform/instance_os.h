@@ -34,6 +34,12 @@ bool SendCopyCommand(CopyWindow window, CopyCommand command);
 bool AllowRequestsToWindow();
 bool AllowRequestsToProcess();
 
+// Gives the sender of the request now being handled its answer at once,
+// before the handler returns; nothing when the request was posted.
+void AnswerSenderNow(std::intptr_t answer);
+// Ends the process at once (the program has shut down).
+void EndProcessNow();
+
 // A millisecond count that wraps, and a pause of the calling thread.
 std::uint32_t Milliseconds();
 void Pause(std::uint32_t ms);

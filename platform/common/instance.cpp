@@ -65,4 +65,12 @@ bool CarryOutCommand(CopyCommand command) {
   return false;
 }
 
+std::intptr_t AnswerRequest(std::uintptr_t number) {
+  const CopyCommand command = CommandOf(number);
+  if (command == CopyCommand::None) return 0;
+  if (command == CopyCommand::End) os::AnswerSenderNow(1);
+  if (CarryOutCommand(command)) os::EndProcessNow();
+  return 1;
+}
+
 }  // namespace plat

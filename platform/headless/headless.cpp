@@ -96,7 +96,11 @@ struct HeadlessFormPeer : FormPeer {
   }
   void Record(Op op, Form* other = nullptr) { W().formEvents.push_back({op, &form, other}); }
   void Changed(Property what) override {
-    if (what == Property::Enabled) Record(form.Enabled() ? Op::Enable : Op::Disable);
+    if (what != Property::Enabled) return;
+    Record(form.Enabled() ? Op::Enable : Op::Disable);
+    // Windows takes the focus away from a window that it disables: whoever
+    // wants it back there must remember it and give it back.
+    if (!form.Enabled()) W().focus.erase(&form);
   }
   void Show(bool) override {
     Record(Op::Show);
@@ -115,7 +119,12 @@ struct HeadlessFormPeer : FormPeer {
   void Activate(Control* focus) override {
     Record(Op::Activate);
     W().active = &form;
-    if (focus && focus->CanFocus()) W().focus[&form] = focus;
+    if (focus && focus->CanFocus()) {
+      W().focus[&form] = focus;
+    } else if (!W().focus.count(&form)) {
+      // A window activated without its focus starts again at its first stop.
+      if (Control* first = NextTabStop(form, nullptr, true)) W().focus[&form] = first;
+    }
   }
   void Focus(Control& control) override { W().focus[&form] = &control; }
   Control* FocusedControl() const override {

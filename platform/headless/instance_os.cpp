@@ -1,5 +1,6 @@
 #include "platform/instance_os.h"
 
+#include "platform/application.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/instance_world.h"
 
@@ -55,6 +56,14 @@ bool AllowRequestsToProcess() {
   if (!Copies().hasProcessFilter) return false;
   Copies().filtersOpened.push_back(headless::CopyWorld::Filter::Process);
   return true;
+}
+
+void AnswerSenderNow(std::intptr_t answer) {
+  Copies().earlyAnswers.push_back({answer, App().Forms().size(), Copies().processEnded});
+}
+
+void EndProcessNow() {
+  Copies().processEnded = true;
 }
 
 std::uint32_t Milliseconds() {

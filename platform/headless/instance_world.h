@@ -4,6 +4,7 @@
 // plat::headless::W()), whether it answers, and what it was sent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -36,6 +37,20 @@ struct CopyWorld {
   bool claimed = false;
   int windowSearches = 0;
   std::vector<CopyCommand> sent;
+
+  // What the running copy did with a request: the answers it gave its sender
+  // before returning, each with how many forms were left at that moment and
+  // whether the process had ended; and whether it ended the process.
+  struct EarlyAnswer {
+    std::intptr_t answer;
+    std::size_t formsLeft;
+    bool afterEnd;
+    bool operator==(const EarlyAnswer& o) const {
+      return answer == o.answer && formsLeft == o.formsLeft && afterEnd == o.afterEnd;
+    }
+  };
+  std::vector<EarlyAnswer> earlyAnswers;
+  bool processEnded = false;
 };
 
 CopyWorld& Copies();

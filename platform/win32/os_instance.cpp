@@ -48,18 +48,13 @@ UINT CommandMessage() {
 }
 
 LRESULT AnswerCommandMessage(WPARAM number) {
-  const CopyCommand command = CommandOf(number);
-  if (command == CopyCommand::None) return 0;
-  // The end request may end the process before this returns: tell a waiting
-  // sender now that it was taken. (A posted request has no sender to tell.)
-  if (command == CopyCommand::End) ReplyMessage(1);
-  if (CarryOutCommand(command)) ExitProcess(0);
-  if (command == CopyCommand::Show) {
+  const LRESULT answer = AnswerRequest(number);
+  if (CommandOf(number) == CopyCommand::Show) {
     // A dialog or box open over the main window comes forward instead, as
     // for a click on the taskbar button.
     if (HWND form = VisibleFormToActivate()) ActivateFrontOf(form);
   }
-  return 1;
+  return answer;
 }
 
 }  // namespace win32
@@ -114,6 +109,15 @@ bool AllowRequestsToProcess() {
   const auto change = reinterpret_cast<win32::ChangeWindowMessageFilterFn>(
       win32::FindSystemFunction("user32", "ChangeWindowMessageFilter"));
   return change && change(win32::CommandMessage(), win32::kLetThrough);
+}
+
+void AnswerSenderNow(std::intptr_t answer) {
+  // A posted request has no sender: ReplyMessage then does nothing.
+  ReplyMessage(answer);
+}
+
+void EndProcessNow() {
+  ExitProcess(0);
 }
 
 std::uint32_t Milliseconds() {

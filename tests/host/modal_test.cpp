@@ -246,6 +246,53 @@ TEST_F(ModalTest, NestedModalFormsGiveTheActivationBackInBothOrders) {
   }
 }
 
+// Two dialogs open, the second over the first (the about box over the
+// options dialog): the window shown from the notification icon goes beneath
+// the first, and when the second closes the first is the only modal one left,
+// so a later showing still goes beneath it and it keeps the keys.
+TEST_F(ModalTest, AFormShownDuringTwoNestingsGoesBeneathTheOldestOpenOne) {
+  auto& main = plat::App().CreateForm<Editor>();
+  auto& outer = plat::App().CreateForm<Single>();
+  auto& inner = plat::App().CreateForm<Editor>();
+  W().modalScripts.push_back([&](plat::Form&) {
+    W().modalScripts.push_back([&](plat::Form&) {
+      std::size_t before = W().formEvents.size();
+      main.Show();
+      EXPECT_EQ(EventsSince(before), (std::vector<Event>{{Op::ShowBeneath, &main, &outer},
+                                                         {Op::BringToFront, &inner, nullptr}}));
+      main.Hide();
+      inner.SetModalResult(plat::mrOk);
+    });
+    inner.ShowModal();
+    EXPECT_EQ(plat::App().ModalForms(), std::vector<plat::Form*>{&outer});
+    EXPECT_EQ(W().active, &outer);
+    const std::size_t before = W().formEvents.size();
+    main.Show();
+    EXPECT_EQ(EventsSince(before), (std::vector<Event>{{Op::ShowBeneath, &main, &outer},
+                                                       {Op::BringToFront, &outer, nullptr}}));
+    EXPECT_EQ(W().active, &outer) << "the open dialog keeps the keys";
+    outer.SetModalResult(plat::mrOk);
+  });
+  outer.ShowModal();
+  EXPECT_TRUE(plat::App().ModalForms().empty());
+  EXPECT_EQ(W().active, &main);
+}
+
+// A dialog opened from the notification icon, whose click took the
+// activation away, gives it back on closing to the newest form the user can
+// see: the main window, not the splash screen made before it.
+TEST_F(ModalTest, ADialogOpenedFromOutsideActivatesTheNewestVisibleFormOnClosing) {
+  auto& splash = plat::App().CreateForm<Window>();
+  auto& main = plat::App().CreateForm<Editor>();
+  auto& dialog = plat::App().CreateForm<Single>();
+  splash.Show();
+  main.Show();
+  W().active = nullptr;  // the notification area has it
+  W().modalScripts.push_back([](plat::Form& form) { form.SetModalResult(plat::mrOk); });
+  dialog.ShowModal();
+  EXPECT_EQ(W().active, &main);
+}
+
 TEST_F(ModalTest, DialogThatOnlyHidesOnCloseIsKept) {
   auto& dialog = plat::App().CreateForm<Window>();
   Window* instance = &dialog;

@@ -2,6 +2,7 @@
 // coupling, OK and Cancel, and one dialog at a time from every caller.
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/registry_os.h"
@@ -42,6 +43,14 @@ class OptionsTest : public ProgramTest {
     return texts;
   }
 };
+
+// Every field of the settings, to compare two records whole.
+auto Fields(const TSettings& s) {
+  return std::make_tuple(s.AutoRun, s.AutoError, s.SplashDelay, s.DisplayDelay, s.FreeNowSize,
+                         s.FreeNowAt, s.SUCleanSize, s.SUCleanDelay, s.SUCleanRetries,
+                         s.AutoCleaning, s.AutoCleanRetries, s.AutoCleanMax, s.AutoCleanSize,
+                         s.AutoCleanDelay);
+}
 
 TEST_F(OptionsTest, OpensOnTheStartupPageFilledFromTheSettings) {
   world().SetDword(SettingsKeyPath, "AutoError", 3);
@@ -357,6 +366,21 @@ TEST_F(OptionsTest, StoredValuesLoadTheirLow16BitsAndShowRedAtOnce) {
   EXPECT_EQ(StoredDword("AutoCleanDelay"), 5000u);
 }
 
+// Under about 10 MB of memory the ceiling is below every size, so the three
+// boxes are red as soon as the dialog opens, also those whose stored value is
+// the text they were made with (filling them raises no change).
+TEST_F(OptionsTest, OnAMachineUnder10MBEverySizeIsRedFromTheStart) {
+  world().memory = Machine(8 * MB, 4 * MB);  // ceiling -2
+  Boot();
+  ASSERT_LT(MemoryCeilingMB, 0);
+  Open([&](TOptionsForm& f) {
+    for (plat::Edit* edit : {&f.Edit2, &f.Edit5, &f.Edit8}) {
+      EXPECT_EQ(edit->GetFont().colour, plat::kRed) << edit->Text();
+    }
+    f.BitBtn2.Click();
+  });
+}
+
 // Every box with its page, range, step and the texts the range shows as.
 struct BoxRow {
   plat::Edit TOptionsForm::*edit;
@@ -434,9 +458,11 @@ TEST_F(OptionsTest, OkRefusesTextItsSpinControlCannotTakeAndStoresNothing) {
   const KeyContents stored = Contents(SettingsKeyPath);
   const TSettings before = Settings;
   struct Case {
-    plat::Edit TOptionsForm::*edit;
+    plat::Edit TOptionsForm::*edit;  // the box that the refusal names
     const char* text;
     const char* refusal;
+    plat::Edit TOptionsForm::*laterBad = nullptr;  // a bad box after it in Tab order
+    const char* laterText = nullptr;
   } cases[] = {
       {&TOptionsForm::Edit7, "99999", "Enter a whole number from 2,000 to 30,000."},
       {&TOptionsForm::Edit7, "1000", "Enter a whole number from 2,000 to 30,000."},
@@ -447,13 +473,20 @@ TEST_F(OptionsTest, OkRefusesTextItsSpinControlCannotTakeAndStoresNothing) {
       {&TOptionsForm::Edit3, "1e3", "Enter a whole number from 1 to 5."},
       {&TOptionsForm::Edit4, "-5", "Enter a whole number from 0 to 30,000."},
       {&TOptionsForm::Edit6, "", "Enter a whole number from 1 to 5."},
+      // "Check every" comes before the threshold, although it stands below it.
+      {&TOptionsForm::Edit7, "1000", "Enter a whole number from 2,000 to 30,000.",
+       &TOptionsForm::Edit8, "0"},
   };
   for (const Case& c : cases) {
     Open([&](TOptionsForm& f) {
       world().boxes.clear();
       (f.*c.edit).UserEdited(c.text);
-      // A good value elsewhere is not stored either.
+      if (c.laterBad) (f.*c.laterBad).UserEdited(c.laterText);
+      // Good values and choices elsewhere are not taken either.
       (c.edit == &TOptionsForm::Edit9 ? f.Edit1 : f.Edit9).UserEdited("900");
+      f.AutoRunCB.Click();
+      f.AutoCleanCB.Click();
+      f.ErrorRG.ClickItem(0);
       f.BitBtn1.Click();
       ASSERT_FALSE(world().boxes.empty()) << c.text;
       const plat::headless::BoxRecord& box = world().boxes.back();
@@ -465,8 +498,7 @@ TEST_F(OptionsTest, OkRefusesTextItsSpinControlCannotTakeAndStoresNothing) {
       f.BitBtn2.Click();
     });
     EXPECT_EQ(Contents(SettingsKeyPath), stored) << c.text;
-    EXPECT_EQ(Settings.DisplayDelay, before.DisplayDelay) << c.text;
-    EXPECT_EQ(Settings.SplashDelay, before.SplashDelay) << c.text;
+    EXPECT_EQ(Fields(Settings), Fields(before)) << c.text << ": every setting as it was";
     EXPECT_EQ(main().DisplayTimer.Interval(), 2000u) << c.text;
   }
   // The first refused box in Tab order is the one named, on its own page;

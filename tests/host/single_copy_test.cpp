@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "platform/headless/instance_world.h"
 #include "platform/instance.h"
+#include "platform/registry_os.h"
 #include "settings/autorun.h"
 #include "settings/store.h"
 #include "tests/host/fixture.h"
@@ -28,9 +29,11 @@ struct ProcessEnded {};
 class SingleCopyTest : public ProgramTest {
  public:
   CopyWorld& copies() { return plat::headless::Copies(); }
-  // What the backend does when the request's message arrives.
-  void Request(CopyCommand command) {
-    if (plat::CarryOutCommand(command)) throw ProcessEnded{};
+  // What the backend does when the request's message arrives; the answer.
+  std::intptr_t Request(CopyCommand command) {
+    const std::intptr_t answer = plat::AnswerRequest(static_cast<std::uintptr_t>(command));
+    if (copies().processEnded) throw ProcessEnded{};
+    return answer;
   }
   std::uint32_t StoredDword(const char* name) {
     const plat::headless::RegValue* v = world().FindValue(SettingsKeyPath, name);
@@ -160,7 +163,13 @@ TEST_F(SingleCopyTest, RequestNumbers) {
       {static_cast<std::uintptr_t>(-1), CopyCommand::None},
       {static_cast<std::uintptr_t>(0x100000001ull), CopyCommand::None},  // 64-bit wParam
   };
-  for (const auto& c : cases) EXPECT_EQ(plat::CommandOf(c.number), c.command) << c.number;
+  for (const auto& c : cases) {
+    EXPECT_EQ(plat::CommandOf(c.number), c.command) << c.number;
+    // Refused: the sender learns that no copy of ours took it.
+    if (c.command == CopyCommand::None) EXPECT_EQ(plat::AnswerRequest(c.number), 0) << c.number;
+  }
+  EXPECT_TRUE(copies().earlyAnswers.empty());
+  EXPECT_FALSE(plat::App().Terminated());
 }
 
 TEST_F(SingleCopyTest, TheShowRequestShowsTheHiddenMainWindowAndOnlyRaisesAShownOne) {
@@ -168,7 +177,7 @@ TEST_F(SingleCopyTest, TheShowRequestShowsTheHiddenMainWindowAndOnlyRaisesAShown
   Boot();
   ASSERT_FALSE(main().Visible());
 
-  Request(CopyCommand::Show);
+  EXPECT_EQ(Request(CopyCommand::Show), 1);
   EXPECT_TRUE(main().Visible());
   const int raised = Raised(&main());
 
@@ -192,7 +201,20 @@ TEST_F(SingleCopyTest, AShowRequestBeforeOrAfterTheMainWindowExistsDoesNothing) 
   EXPECT_FALSE(main().Visible());
   EXPECT_EQ(world().boxes.size(), 1u);
 
+  // While the program ends its main window still exists: a user who may not
+  // write the key gets the save's error box, and a start during it finds
+  // this copy still running.
+  world().refusedAccess[plat::headless::KeyName(SettingsKeyPath)] = plat::reg::kSetValue;
+  bool shownWhileEnding = true;
+  world().boxAnswers.push_back([&](const plat::headless::BoxRecord&) {
+    EXPECT_NE(LBMainForm, nullptr);
+    EXPECT_EQ(Request(CopyCommand::Show), 1);
+    shownWhileEnding = LBMainForm && LBMainForm->Visible();
+    return BoxResult::Ok;
+  });
   Shutdown();
+  EXPECT_EQ(world().boxes.size(), 2u) << "the save's error box";
+  EXPECT_FALSE(shownWhileEnding);
   ASSERT_EQ(LBMainForm, nullptr);
   EXPECT_FALSE(plat::App().OnShowRequest) << "bound to the destroyed window";
   Request(CopyCommand::Show);
@@ -203,8 +225,12 @@ TEST_F(SingleCopyTest, TheEndRequestSavesWithoutAQuestion) {
   StoreDefaults();
   Boot();
   main().Edit1.UserEdited("40");
+  const std::size_t forms = FormCount();
 
   EXPECT_THROW(Request(CopyCommand::End), ProcessEnded);
+  // Answered while the program still ran: the process ends without returning
+  // an answer, and an installer waiting for one would give up after 5 s.
+  EXPECT_EQ(copies().earlyAnswers, (std::vector<CopyWorld::EarlyAnswer>{{1, forms, false}}));
   EXPECT_TRUE(world().boxes.empty()) << "no \"Do you really want to unload\"";
   EXPECT_TRUE(plat::App().Terminated());
   EXPECT_EQ(FormCount(), 0u);

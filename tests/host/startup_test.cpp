@@ -57,6 +57,7 @@ TEST_F(StartupTest, StartsHiddenWithTimersArmedFromTheSettings) {
   EXPECT_FALSE(SplashForm->Visible());
   EXPECT_FALSE(main().Visible());
   EXPECT_EQ(SplashForm->SplashScreenImage, nullptr);
+  EXPECT_FALSE(SplashForm->SplashTimer.Enabled()) << "nothing wakes the program for it again";
 }
 
 TEST_F(StartupTest, IconPictureFollowsBackgroundCleaningAsLoaded) {

@@ -89,6 +89,53 @@ TEST_F(ToolkitTest, SpinControlTakesItsEditTextOnlyWhenWholeAndInRange) {
   EXPECT_EQ(form.edit.Text(), "510");
 }
 
+// How a spin control reads its edit box. The user's own thousands separator
+// may stand anywhere after the first digit (the control writes "1,500", and
+// Windows' own control ignores separators); anything that does not begin
+// with a digit after the blanks and the sign is no number: ",500" is what is
+// left when the user deleted the first digit of "1,500", not 500.
+TEST_F(ToolkitTest, SpinTextReading) {
+  struct Case {
+    const char* separator;
+    const char* text;
+    bool ok;
+    long long value;
+  } cases[] = {
+      {",", "500", true, 500},
+      {",", "1,500", true, 1500},
+      {",", "  \t1,500", true, 1500},
+      {",", "-1,500", true, -1500},
+      {",", "+7", true, 7},
+      {",", "1,0", true, 10},
+      {",", "5,,00", true, 500},
+      {",", "500,", true, 500},
+      {",", ",500", false, 0},
+      {",", ",", false, 0},
+      {",", "-,500", false, 0},
+      {",", " ,500", false, 0},
+      {",", "", false, 0},
+      {",", "-", false, 0},
+      {",", "500 ", false, 0},
+      {",", "1 500", false, 0},
+      {",", "1.500", false, 0},
+      {",", "$1F", false, 0},
+      {",", "0x10", false, 0},
+      {",", "2,147,483,647", true, 2147483647},
+      {",", "2147483648", false, 0},
+      {".", "5.000", true, 5000},
+      {".", "5,000", false, 0},
+      {".", ".500", false, 0},
+      {"", "1,500", false, 0},
+      {"\240", "1\240500", true, 1500},  // a no-break space, as French Windows groups
+  };
+  for (const Case& c : cases) {
+    W().thousandsSeparator = c.separator;
+    long long value = -1;
+    EXPECT_EQ(plat::ParseSpinText(c.text, &value), c.ok) << "'" << c.text << "'";
+    if (c.ok) EXPECT_EQ(value, c.value) << "'" << c.text << "'";
+  }
+}
+
 TEST_F(ToolkitTest, CloseRequestEndsTheProgramOnlyForTheMainForm) {
   auto& first = plat::App().CreateForm<PlainForm>();
   auto& second = plat::App().CreateForm<PlainForm>();
