@@ -87,6 +87,10 @@ class TOptionsForm : public plat::Form {
   static plat::Status WarnAboveCeiling(plat::Edit& edit);
   // The coupling of the background size (Edit5) and threshold (Edit8).
   plat::Status FollowEdited(plat::Edit& edited, plat::Edit& other);
+  // The box of the pair that the user is typing in (null after any other
+  // change of the pair), and the other box's text before the typing began.
+  plat::Edit* typedBox_ = nullptr;
+  std::string otherBefore_;
   // Checks the boxes in Tab order, all pages; the first whose spin control
   // cannot take its text gets an error box naming the range, then the
   // focus with its text selected on its page. True when every box is good.
