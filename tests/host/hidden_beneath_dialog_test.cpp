@@ -25,8 +25,7 @@ TEST_F(HiddenBeneathDialogTest, TheDialogTakesTheActivationBack) {
     const char* what;
     std::function<void(HiddenBeneathDialogTest&)> hide;
   } cases[] = {
-      {"a left click on the icon",
-       [](auto& t) { t.main().TrayIcon.MouseMessage(kLeftUp); }},
+      {"a left click on the icon", [](auto& t) { t.main().TrayIcon.MouseMessage(kLeftUp); }},
       {"the tray menu's Hide",
        [](auto& t) {
          t.world().menuChoices.push_back([](plat::PopupMenu& menu) -> plat::MenuItem* {

@@ -69,10 +69,18 @@ TEST_F(OptionsTypingTest, TheFollowingBoxKeepsWhatTheUserDidNotTouch) {
       f.ACMinUD.SetPosition(c.threshold);
       for (const Act& act : c.acts) {
         switch (act.box) {
-          case 's': f.Edit5.UserEdited(act.text); break;
-          case 't': f.Edit8.UserEdited(act.text); break;
-          case 'S': f.ACSizeUD.Step(1); break;
-          case 'T': f.ACMinUD.Step(1); break;
+          case 's':
+            f.Edit5.UserEdited(act.text);
+            break;
+          case 't':
+            f.Edit8.UserEdited(act.text);
+            break;
+          case 'S':
+            f.ACSizeUD.Step(1);
+            break;
+          case 'T':
+            f.ACMinUD.Step(1);
+            break;
         }
         EXPECT_EQ(f.Edit5.Text(), act.size) << c.what << ", after " << act.box;
         EXPECT_EQ(f.Edit8.Text(), act.threshold) << c.what << ", after " << act.box;
