@@ -209,6 +209,9 @@ class Edit : public Control {
   Event OnChange;
   // The user changed the text (typing, pasting): the change event follows.
   void UserEdited(const std::string& text);
+  // True while the change event of such an edit of this box runs, false
+  // during the one of a write by the program (a spin step, a handler's).
+  bool Typing() const;
 
  protected:
   void TextChanged() override;

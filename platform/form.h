@@ -51,6 +51,8 @@ class Form : public Control {
   // While a modal form is open, a form that it disables is shown behind it
   // instead, and the modal form keeps the keys.
   void Show();
+  // Hides the form. While a modal form is open, hiding a form that it
+  // disables brings the modal form to the front with the keys.
   void Hide();
   void SetVisible(bool visible) override;
   // Raises the form above the others, without moving or resizing it, and

@@ -135,11 +135,10 @@ void CheckAutoRun() {
       return;
     case Entry::Bare:
     case Entry::Stale:
-      // AutoRun is on either way: when the entry cannot be rewritten it still
-      // has Windows start the program (from wherever it names), and the user
-      // has learnt that it could not be brought up to date.
-      RewriteEntry();
-      Settings.AutoRun = true;
+      // When the entry cannot be rewritten the user has been told, and the
+      // option shows what the entry does as it stands: a bare path still
+      // starts this copy, a stale entry starts nothing.
+      Settings.AutoRun = RewriteEntry() || entry == Entry::Bare;
       return;
   }
 }
@@ -149,10 +148,11 @@ void WriteAutoRun(reg::Key runKey) {
   Settings.AutoRun = true;
 }
 
-void DeleteAutoRun() {
+bool DeleteAutoRun() {
   RegKeyOwner key;
-  if (!key.Open(RunKeyPath, reg::kWrite)) return;
+  if (!key.Open(RunKeyPath, reg::kWrite)) return false;
   reg::DeleteValue(key.Get(), AutoRunValue);
+  return true;
 }
 
 // The Run key is opened for writing only when the entry has to change, so that
@@ -160,14 +160,20 @@ void DeleteAutoRun() {
 // Turned off, the program removes its own entry or one that starts nothing,
 // never another copy's, nor one it could not read; turned on (which only the
 // user's tick does while another copy's entry is there), it writes its own.
+// A change that cannot be made leaves the option showing what the entry does
+// as it stands: on only while it starts this copy. So the user, told once, does
+// not see an option that no entry carries out, nor the same box at every save.
 void ApplyAutoRun() {
   const Entry entry = ReadEntry();
+  const bool startsThisCopy = entry == Entry::ThisCopy || entry == Entry::Bare;
   if (!Settings.AutoRun) {
-    if (entry == Entry::ThisCopy || entry == Entry::Bare || entry == Entry::Empty ||
-        entry == Entry::Stale) {
-      DeleteAutoRun();
+    if (startsThisCopy || entry == Entry::Empty || entry == Entry::Stale) {
+      if (!DeleteAutoRun() && startsThisCopy) {
+        plat::ShowBox(plat::BoxKind::Error, kWriteError);
+        Settings.AutoRun = true;
+      }
     }
     return;
   }
-  if (entry != Entry::ThisCopy) RewriteEntry();
+  if (entry != Entry::ThisCopy && !RewriteEntry()) Settings.AutoRun = startsThisCopy;
 }

@@ -16,13 +16,15 @@ std::string AutoRunCommand();
 // is judged by the file it starts, compared as Windows compares file names:
 // this copy's (AutoRun on), another existing copy's (left alone, AutoRun off),
 // or one that starts no file that exists, which is rewritten with this copy's
-// command (AutoRun on; when the Run key may not be written it stays, and the
-// user is told).
+// command (AutoRun on; when the Run key may not be written it stays, the user
+// is told, and AutoRun is off unless the entry still starts this copy).
 void CheckAutoRun();
 // runKey is open with at least KEY_WRITE.
 void WriteAutoRun(plat::reg::Key runKey);
-void DeleteAutoRun();
+// False when the Run key cannot be opened for writing.
+bool DeleteAutoRun();
 // At each save: the entry made to match AutoRun, written when on and removed
 // when off, but only when it differs from that. Off never removes another
-// copy's entry.
+// copy's entry. When the entry has to change and cannot, an error box says so
+// and AutoRun shows whether the entry as it stands starts this copy.
 void ApplyAutoRun();

@@ -31,6 +31,11 @@ struct TSettings {
 
 extern TSettings Settings;
 
+// The shortest intervals the options dialog offers for the background check
+// and the display refresh.
+constexpr std::int32_t MinAutoCleanDelay = 2000;
+constexpr std::int32_t MinDisplayDelay = 100;
+
 constexpr std::int32_t CeilingReserveMB = 10;
 
 // Physical memory in MB less the reserve; 0 until the main window is created.

@@ -17,6 +17,14 @@
 
 TLBMainForm* LBMainForm = nullptr;
 
+namespace {
+
+std::uint32_t StoredInterval(std::int32_t ms, std::int32_t shortest) {
+  return static_cast<std::uint32_t>(ms > 0 ? ms : shortest);
+}
+
+}  // namespace
+
 const plat::Font TLBMainForm::kFigureFont{"MS Sans Serif", 11, false, false,
                                           plat::kWindowTextColour};
 const plat::Font TLBMainForm::kBoldFigureFont{"MS Sans Serif", 11, true, false,
@@ -87,9 +95,13 @@ void TLBMainForm::FormCreate() {
   StartupTimer.SetInterval(
       Settings.SUCleanDelay == 0 ? 1u : static_cast<std::uint32_t>(Settings.SUCleanDelay));
   StartupTimer.SetEnabled(true);
-  DisplayTimer.SetInterval(static_cast<std::uint32_t>(Settings.DisplayDelay));
+  // An interval of 0 or below (only an edited or half-written key holds one:
+  // a missing value reads as 0) would leave its timer silent while the icon
+  // says background cleaning is on; it runs at the shortest interval the
+  // options dialog offers, which is also what the dialog shows for it.
+  DisplayTimer.SetInterval(StoredInterval(Settings.DisplayDelay, MinDisplayDelay));
   DisplayTimer.SetEnabled(true);
-  AutoFreeTimer.SetInterval(static_cast<std::uint32_t>(Settings.AutoCleanDelay));
+  AutoFreeTimer.SetInterval(StoredInterval(Settings.AutoCleanDelay, MinAutoCleanDelay));
   FreeNowUD.SetPosition(Settings.FreeNowSize);
   FreeNowAtUD.SetPosition(static_cast<std::int16_t>(Settings.FreeNowAt & 0xFFFF));
   MemoryCeilingMB = ComputeMemoryCeilingMB(plat::QueryMemoryStatus().totalPhys);

@@ -142,20 +142,38 @@ plat::Status TOptionsForm::Edit2Change() {
   return WarnAboveCeiling(Edit2);
 }
 
-// The background size never falls below the threshold: the value just edited
-// wins and the other box follows it. Writing the text a box already holds
-// raises no change, so the echo stops after one round. A box that holds no
-// number stops the handler where it is met: the edited box first.
+// The background size never falls below the threshold. After a spin step,
+// the dialog's filling or a write of this coupling, the value just written
+// wins and the other box follows it to the same value. Typing passes through
+// values on its way (16 typed over 8 is 1 first): the other box then follows
+// from what it held when the user began to change this box, as far as the
+// rule needs and no further, so it goes back as the typed value grows.
+// Writing the text a box already holds raises no change, so the echo stops
+// after one round. A box that holds no number stops the handler where it is
+// met: the edited box first.
 plat::Status TOptionsForm::FollowEdited(plat::Edit& edited, plat::Edit& other) {
+  if (edited.Typing()) {
+    if (typedBox_ != &edited) {
+      typedBox_ = &edited;
+      otherBefore_ = other.Text();
+    }
+  } else if (!other.Typing()) {
+    typedBox_ = nullptr;  // the next keys start afresh from what both boxes hold
+  }
   const plat::Result<int> editedValue = plat::SpinTextToInt(edited.Text());
   if (!editedValue.Ok()) return editedValue.GetStatus();
   WarnAboveCeiling(edited, editedValue.Value());
-  const plat::Result<int> otherValue = plat::SpinTextToInt(other.Text());
+  // The echo of the write below, while the user types in the other box.
+  if (other.Typing()) return plat::Status();
+  const std::string from = edited.Typing() ? otherBefore_ : other.Text();
+  const plat::Result<int> otherValue = plat::SpinTextToInt(from);
   if (!otherValue.Ok()) return otherValue.GetStatus();
   const bool sizeEdited = &edited == &Edit5;
   const int size = sizeEdited ? editedValue.Value() : otherValue.Value();
   const int threshold = sizeEdited ? otherValue.Value() : editedValue.Value();
-  if (size <= threshold) other.SetText(edited.Text());
+  // Last: the write runs the other box's handler, whose boxes may see the
+  // program end and this dialog go.
+  other.SetText(size <= threshold ? edited.Text() : from);
   return plat::Status();
 }
 

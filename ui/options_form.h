@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "resources/resource_names.h"
+#include "settings/settings.h"
 
 class TOptionsForm : public plat::Form {
  public:
@@ -56,7 +57,8 @@ class TOptionsForm : public plat::Form {
   plat::Label Label12{AutoCleanGB, {210, 76, 20, 13}, "mb."};
   plat::Label Label13{AutoCleanGB, {12, 104, 62, 13}, "Check every"};
   plat::Edit Edit7{AutoCleanGB, {76, 100, 52, 21}, "5,000"};
-  plat::UpDown ACDelayUD{AutoCleanGB, {128, 100, 15, 21}, Edit7, 2000, 30000, 5000, 1000, true};
+  plat::UpDown ACDelayUD{
+      AutoCleanGB, {128, 100, 15, 21}, Edit7, MinAutoCleanDelay, 30000, 5000, 1000, true};
   plat::Label Label14{AutoCleanGB, {148, 104, 40, 13}, "msec."};
   plat::RadioGroup ErrorRG{
       AutoCleanGB,
@@ -68,7 +70,8 @@ class TOptionsForm : public plat::Form {
   plat::GroupBox DisplayGB{TabSheet1, {0, 0, 278, 197}, "&Display"};
   plat::Label Label15{DisplayGB, {12, 26, 250, 13}, "Update memory information every"};
   plat::Edit Edit9{DisplayGB, {12, 46, 52, 21}, "2,000"};
-  plat::UpDown DisplayUD{DisplayGB, {64, 46, 15, 21}, Edit9, 100, 10000, 2000, 100, true};
+  plat::UpDown DisplayUD{DisplayGB, {64, 46, 15, 21}, Edit9, MinDisplayDelay, 10000, 2000, 100,
+                         true};
   plat::Label Label16{DisplayGB, {84, 50, 40, 13}, "msec."};
 
   void FormCreate() override;
@@ -87,6 +90,10 @@ class TOptionsForm : public plat::Form {
   static plat::Status WarnAboveCeiling(plat::Edit& edit);
   // The coupling of the background size (Edit5) and threshold (Edit8).
   plat::Status FollowEdited(plat::Edit& edited, plat::Edit& other);
+  // The box of the pair that the user is typing in (null after any other
+  // change of the pair), and the other box's text before the typing began.
+  plat::Edit* typedBox_ = nullptr;
+  std::string otherBefore_;
   // Checks the boxes in Tab order, all pages; the first whose spin control
   // cannot take its text gets an error box naming the range, then the
   // focus with its text selected on its page. True when every box is good.

@@ -187,12 +187,27 @@ void Edit::TextChanged() {
   App().Dispatch(OnChange);
 }
 
+namespace {
+
+// The box whose user edit's change event runs now. Kept outside the box: the
+// event's boxes may see the program end and the box destroyed.
+const Edit* typingEdit = nullptr;
+
+}  // namespace
+
 void Edit::UserEdited(const std::string& text) {
   // The window already shows the text; only the state and the event follow.
   // Our own writes come back here too, and find the text unchanged.
   if (text == Text()) return;
   StoreText(text);
+  const Edit* outer = typingEdit;
+  typingEdit = this;
   TextChanged();
+  typingEdit = outer;
+}
+
+bool Edit::Typing() const {
+  return typingEdit == this;
 }
 
 Image::Image(Control& parent, const Bounds& bounds, const char* resource, Kind kind)

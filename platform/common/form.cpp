@@ -68,7 +68,12 @@ void Form::Show() {
 void Form::Hide() {
   if (!Visible()) return;
   StoreVisible(false);
-  if (Peer()) Peer()->Hide();
+  if (!Peer()) return;
+  Peer()->Hide();
+  // A form that an open modal form disables (the main window hidden from the
+  // notification icon while a dialog is open): the click that hid it took
+  // the activation away, and nothing would give it back to the dialog.
+  if (!App().ModalForms().empty() && !IsOpenModal(*this) && !Enabled()) App().ActivateFront();
 }
 
 void Form::SetVisible(bool visible) {

@@ -333,6 +333,53 @@ class DialogsTest(ProgramCase):
         saved = self.settings()
         self.assertEqual((saved["AutoCleanSize"], saved["AutoCleanMax"]), (500, 400))
 
+    @also_win32
+    def test_9e_the_dialog_keeps_the_keys_when_the_main_window_hides_beneath_it(self):
+        # Real clicks on the icon: they take the activation away, as a click
+        # on the taskbar does, so nothing but the program gives it back.
+        s = self.session()
+        main = self.main_window()
+        self.assertEqual(s.info(main.hwnd)["visible"], "0")
+        s.click_tray_icon()
+        self.wait_visible(main.hwnd)
+        self.wait_active(main)
+        s.driver("key", main.hwnd, "f2")
+        dialog = s.find(timeout_ms=8000, pid=self.pid, title="Options", exact=True,
+                        cls=FORM_CLASS, visible=True)
+        self.page_edits(dialog, "B", 4)
+        focus = self.wait_active(dialog)
+        s.click_tray_icon()
+        self.wait_visible(main.hwnd, visible=False)
+        self.wait_active(dialog, focus)
+        s.driver("key", dialog.hwnd, "escape")
+        self.assertTrue(s.absent(hwnd=dialog.hwnd, timeout_ms=5000))
+
+    @also_win32
+    def test_9f_typing_a_size_leaves_the_threshold_the_user_did_not_touch(self):
+        s = self.session()
+        dialog = self.open_from_tray("O", "Options")
+        size, _, _, threshold = self.page_edits(dialog, "B", 4)
+
+        def boxes(want):
+            seen = []
+
+            def probe():
+                edits = self.visible_edits(dialog)
+                seen[:] = [(edits[0].text, edits[3].text)]
+                return seen[0] == want
+            self.assertTrue(poll(probe, 5), f"wanted (size, threshold) {want}, saw {seen}")
+        s.driver("settext", threshold.hwnd, "8")
+        s.driver("settext", size.hwnd, "8")
+        boxes(("8", "8"))
+        # "16" typed over the selected size: the first key makes it 1.
+        s.driver("settext", size.hwnd, "1")
+        boxes(("1", "1"))
+        s.driver("settext", size.hwnd, "16")
+        boxes(("16", "8"))
+        self.close_with(dialog, "ok")
+        saved = self.settings()
+        self.assertEqual((saved["AutoCleanSize"], saved["AutoCleanMax"]), (16, 8))
+
 
 class NoSplashTest(ProgramCase):
     """A stored splash time of 0 (only an edited registry has one)."""

@@ -317,6 +317,20 @@ class Session:
                                    check=False)
         return int(lines[0])
 
+    def click_tray_icon(self):
+        """A real left click (through X, with xdotool) on the one notification
+        icon of Wine's stand-in notification area: unlike a posted callback,
+        it takes the activation away from the program's windows, as a click
+        on Windows' taskbar does."""
+        icons = [c for tray in self.windows(cls="__winex11_standalone_tray", visible=True)
+                 for c in self.children(tray.hwnd) if c.cls == "__winex11_tray_icon"]
+        if len(icons) != 1:
+            raise DriverError(f"wanted one notification icon, found {icons}")
+        left, top, right, bottom = map(int, self.info(icons[0].hwnd)["rect"].split(","))
+        subprocess.run(["xdotool", "mousemove", "--sync", str((left + right) // 2),
+                        str((top + bottom) // 2), "click", "1"],
+                       env=self.env, check=True, timeout=30)
+
     def memory(self):
         _, lines = self.driver("mem")
         return {k: int(v) for k, v in (line.split("=", 1) for line in lines)}

@@ -446,7 +446,8 @@ Result RunAndCheck(const Scenario& s) {
       after[hl::KeyName(kRunKey)][hl::KeyName(kEntryName)] = {kTypeSz, TextBytes(command, true)};
     } else {
       result.runOutcome = RunOutcome::Kept;
-      expected.AutoRun = true;
+      // On only while the kept entry still starts this copy (a bare path).
+      expected.AutoRun = thisCopy;
     }
   }
 

@@ -11,6 +11,8 @@
 #include "settings/store.h"
 #include "tests/host/fixture.h"
 #include "tests/host/registry_view.h"
+#include "ui/dialogs.h"
+#include "ui/options_form.h"
 
 namespace qvtest {
 namespace {
@@ -268,7 +270,8 @@ TEST_F(AutoRunTest, ReadOnlyRunKeyFromStartToExit) {
       {"the command, set by an administrator", Command(), true, nullptr, nullptr},
       {"the command in other letter case", OtherCase(), true, nullptr, nullptr},
       {"another copy's entry", OtherCopy(), false, nullptr, nullptr},
-      {"a stale entry", Stale(), true, kWriteError, kWriteError},
+      // Told once; the option then shows that no entry starts this copy.
+      {"a stale entry", Stale(), false, kWriteError, nullptr},
       {"no entry", std::nullopt, false, nullptr, nullptr},
   };
   // Any refused part of KEY_WRITE keeps the key from being opened for writing.
@@ -335,7 +338,7 @@ TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
       {"off, the command", false, Command(), 0, std::nullopt, nullptr, true},
       {"off, a stale entry", false, Stale(), 0, std::nullopt, nullptr, true},
       {"off, no entry", false, std::nullopt, 0, std::nullopt, nullptr, false},
-      {"off, read-only, the command", false, Command(), kReadOnly, Command(), nullptr, false},
+      {"off, read-only, the command", false, Command(), kReadOnly, Command(), kWriteError, false},
       {"off, read-only, a stale entry", false, Stale(), kReadOnly, Stale(), nullptr, false},
       {"off, read-only, no entry", false, std::nullopt, kReadOnly, std::nullopt, nullptr, false},
 
@@ -366,8 +369,8 @@ TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
 
       {"on, refused create-subkey, a stale entry", true, Stale(), reg::kCreateSubKey, Stale(),
        kWriteError, false},
-      {"off, refused set-value, the command", false, Command(), reg::kSetValue, Command(), nullptr,
-       false},
+      {"off, refused set-value, the command", false, Command(), reg::kSetValue, Command(),
+       kWriteError, false},
       {"on, refused query, no entry", true, std::nullopt, reg::kQueryValue, Command(), nullptr,
        true},
       {"on, refused query, the command", true, Command(), reg::kQueryValue, Command(), nullptr,
@@ -391,7 +394,10 @@ TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
     }
     Settings.AutoRun = c.autoRun;
     ApplyAutoRun();
-    EXPECT_EQ(Settings.AutoRun, c.autoRun);
+    // After a change that could not be made: see FailedChangeShowsWhatTheEntryDoes.
+    if (!c.box) {
+      EXPECT_EQ(Settings.AutoRun, c.autoRun);
+    }
     if (c.refused == kNoRunKey) {
       EXPECT_FALSE(world().HasKey(kRunKey)) << "the Run key is never created";
     } else {
@@ -408,6 +414,68 @@ TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
     EXPECT_EQ(RunKeyWrites(), c.written ? 1 : 0);
     EXPECT_EQ(world().openKeys, 0);
   }
+}
+
+// A change of the entry that cannot be made (the Run key may not be written):
+// an error box says so, and the option then shows what the entry does as it
+// stands, on only while it starts this copy, so that the next save does not
+// try again and show the box once more.
+TEST_F(AutoRunTest, FailedChangeShowsWhatTheEntryDoes) {
+  const Entry bare{{reg::kTypeSz, Text(kExe)}};
+  struct Case {
+    const char* what;
+    bool autoRun;
+    Entry entry;
+    bool autoRunAfter;
+  } cases[] = {
+      {"on, no entry", true, std::nullopt, false},
+      {"on, a stale entry", true, Stale(), false},
+      {"on, another copy's", true, OtherCopy(), false},
+      {"on, the bare path (still starts this copy)", true, bare, true},
+      {"off, the command", false, Command(), true},
+      {"off, the bare path", false, bare, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare();
+    world().AddFile(kOtherExe);
+    if (c.entry) world().SetValue(kRunKey, kEntry, c.entry->first, c.entry->second);
+    world().refusedAccess[KeyName(kRunKey)] = kReadOnly;
+    Settings.AutoRun = c.autoRun;
+    ApplyAutoRun();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kWriteError});
+    EXPECT_EQ(Settings.AutoRun, c.autoRunAfter);
+    ApplyAutoRun();  // the save at exit
+    EXPECT_EQ(BoxTexts().size(), c.autoRunAfter && c.entry == bare ? 2u : 1u)
+        << "only a bare path, which starts this copy, is tried again";
+    EXPECT_EQ(Contents(kRunKey), RunKeyWith(c.entry));
+  }
+}
+
+// The user's tick refused by a read-only Run key: the options dialog shows it
+// unticked afterwards, and the start-up of a stale entry alike.
+TEST_F(AutoRunTest, RefusedTickIsNotShownAsTicked) {
+  StoreDefaults();
+  world().SetValue(kRunKey, kEntry, Stale().first, Stale().second);
+  world().refusedAccess[KeyName(kRunKey)] = kReadOnly;
+  Boot();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kWriteError});
+  EXPECT_FALSE(Settings.AutoRun) << "the stale entry starts nothing";
+  world().modalScripts.push_back([](plat::Form& form) {
+    auto& f = static_cast<TOptionsForm&>(form);
+    EXPECT_FALSE(f.AutoRunCB.Checked());
+    f.AutoRunCB.Click();
+    f.BitBtn1.Click();
+  });
+  ShowOptions();
+  EXPECT_EQ(BoxTexts().size(), 2u);
+  EXPECT_FALSE(Settings.AutoRun);
+  world().modalScripts.push_back(
+      [](plat::Form& form) { EXPECT_FALSE(static_cast<TOptionsForm&>(form).AutoRunCB.Checked()); });
+  ShowOptions();
+  Shutdown();
+  booted_ = false;
+  EXPECT_EQ(BoxTexts().size(), 2u) << "no box again at exit";
 }
 
 // The registry model the read-only cases rest on: an open asking for a refused

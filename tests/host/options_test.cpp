@@ -140,7 +140,7 @@ TEST_F(OptionsTest, SizeNeverFallsBelowTheThreshold) {
     f.Edit5.UserEdited("1");
     EXPECT_EQ(f.Edit8.Text(), "1");
     f.Edit5.UserEdited("16");
-    EXPECT_EQ(f.Edit8.Text(), "1");
+    EXPECT_EQ(f.Edit8.Text(), "4") << "back where it was before the typing";
     EXPECT_EQ(ErrorTexts().size(), 1u);
 
     // A bad threshold stops the size's handler after its red warning.

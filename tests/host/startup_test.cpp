@@ -1,7 +1,12 @@
 // Start-up order, timer arming, the Exit command and the shutdown order.
+#include <optional>
+#include <string>
+
 #include "memory/status.h"
 #include "settings/store.h"
 #include "tests/host/fixture.h"
+#include "ui/dialogs.h"
+#include "ui/options_form.h"
 #include "ui/splash_form.h"
 #include "ui/status_display.h"
 
@@ -164,14 +169,47 @@ TEST_F(StartupTest, CloseRequestToTheMainWindowOnlyHidesIt) {
   EXPECT_FALSE(plat::App().Terminated());
 }
 
-TEST_F(StartupTest, AZeroDisplayDelayLeavesItsTimerSilent) {
-  StoreDefaults();
-  world().SetDword(SettingsKeyPath, "SUCleanSize", 0);  // the start-up clean shows nothing
-  world().SetDword(SettingsKeyPath, "AutoCleaning", 0);
-  world().SetDword(SettingsKeyPath, "DisplayDelay", 0);
-  Boot();
-  world().Advance(60000);
-  EXPECT_EQ(main().Caption(), "KOLB Main") << "no refresh";
+// An interval of 0 (a missing value reads as 0) or below comes only from an
+// edited or half-written key: with it the figures would never refresh and the
+// background check never run while the icon says it is on. Each runs at the
+// shortest interval its box offers, which the options dialog shows for it.
+TEST_F(StartupTest, AnIntervalOfZeroOrBelowRunsAtTheShortestOneOffered) {
+  for (std::optional<std::uint32_t> stored :
+       {std::optional<std::uint32_t>(), std::optional<std::uint32_t>(0u),
+        std::optional<std::uint32_t>(0xFFFFFFFFu)}) {
+    const std::string what = stored ? std::to_string(*stored) : "missing";
+    if (booted_) {
+      TearDown();
+      SetUp();
+    }
+    StoreDefaults();
+    world().SetDword(SettingsKeyPath, "SUCleanSize", 0);  // the start-up clean shows nothing
+    for (const char* name : {"DisplayDelay", "AutoCleanDelay"}) {
+      if (stored) {
+        world().SetDword(SettingsKeyPath, name, *stored);
+      } else {
+        world().keys[plat::headless::KeyName(SettingsKeyPath)].erase(plat::headless::KeyName(name));
+      }
+    }
+    Boot();
+    EXPECT_TRUE(world().boxes.empty()) << what;
+    world().Advance(100);
+    EXPECT_NE(main().Caption(), "KOLB Main") << what << ": refreshed after 100 ms";
+    world().Advance(1900);  // the start-up timer starts background cleaning
+    ASSERT_TRUE(main().AutoFreeTimer.Enabled()) << what;
+    main().DisplayTimer.SetEnabled(false);  // only the background check queries now
+    const int queries = world().statusQueries;
+    world().Advance(1999);
+    EXPECT_EQ(world().statusQueries, queries) << what;
+    world().Advance(1);
+    EXPECT_EQ(world().statusQueries, queries + 1) << what << ": checked after 2000 ms";
+    world().modalScripts.push_back([&](plat::Form& form) {
+      auto& f = static_cast<TOptionsForm&>(form);
+      EXPECT_EQ(f.Edit9.Text(), "100") << what;
+      EXPECT_EQ(f.Edit7.Text(), "2,000") << what;
+    });
+    ShowOptions();
+  }
 }
 
 TEST_F(StartupTest, ASplashTimeOfZeroOrBelowShowsNoSplash) {

@@ -123,12 +123,12 @@ class StartupCleanTest : public ProgramTest, public ::testing::WithParamInterfac
     world().SetDword(SettingsKeyPath, "SUCleanSize", GetParam().sizeMB);
     world().SetDword(SettingsKeyPath, "SUCleanRetries", 3);
     world().SetDword(SettingsKeyPath, "SUCleanDelay", 2500);
-    world().SetDword(SettingsKeyPath, "DisplayDelay", 0);  // only the cleaning queries memory
     world().SetDword(SettingsKeyPath, "AutoCleaning", GetParam().cleaningOn);
     world().SetDword(SettingsKeyPath, "AutoCleanDelay", 4000);
     world().SetDword(SettingsKeyPath, "AutoError", emNothing);
     world().memory = Machine(512 * MB, 512 * 1024);
     Boot();
+    main().DisplayTimer.SetEnabled(false);  // only the cleaning queries memory
     ScriptBlocks(GetParam().outcome);
   }
 };
@@ -183,7 +183,6 @@ class BackgroundTest : public ProgramTest {
   void BootWith(std::uint8_t autoError) {
     StoreDefaults();
     world().SetDword(SettingsKeyPath, "SUCleanSize", 0);
-    world().SetDword(SettingsKeyPath, "DisplayDelay", 0);
     world().SetDword(SettingsKeyPath, "AutoCleanDelay", kDelay);
     world().SetDword(SettingsKeyPath, "AutoCleanMax", 16);
     world().SetDword(SettingsKeyPath, "AutoCleanSize", 6);
@@ -191,6 +190,7 @@ class BackgroundTest : public ProgramTest {
     world().SetDword(SettingsKeyPath, "AutoError", autoError);
     world().memory = Machine(512 * MB, 100 * MB);
     Boot();
+    main().DisplayTimer.SetEnabled(false);  // only the cleaning queries memory
     world().Advance(2000);
     ASSERT_TRUE(main().AutoFreeTimer.Enabled());
   }
