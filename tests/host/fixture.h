@@ -15,6 +15,9 @@
 namespace qvtest {
 
 constexpr std::uint64_t MB = 1ull << 20;
+// The notification icon's mouse messages as the taskbar sends them.
+constexpr std::uint32_t kLeftUp = 0x202;
+constexpr std::uint32_t kRightUp = 0x205;
 
 // Figures of an ordinary machine: 512 MB, 200 MB free.
 plat::MemoryStatus Machine(std::uint64_t totalPhys = 512 * MB, std::uint64_t availPhys = 200 * MB);

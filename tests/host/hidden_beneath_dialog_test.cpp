@@ -8,9 +8,6 @@
 namespace qvtest {
 namespace {
 
-constexpr std::uint32_t kLeftUp = 0x202;
-constexpr std::uint32_t kRightUp = 0x205;
-
 class HiddenBeneathDialogTest : public ProgramTest {
  protected:
   void SetUp() override {

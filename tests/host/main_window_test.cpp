@@ -7,9 +7,6 @@
 namespace qvtest {
 namespace {
 
-constexpr std::intptr_t kLeftUp = 0x202;
-constexpr std::intptr_t kRightUp = 0x205;
-
 class MainWindowTest : public ProgramTest {
  protected:
   void SetUp() override {

@@ -166,7 +166,9 @@ TEST_F(SingleCopyTest, RequestNumbers) {
   for (const auto& c : cases) {
     EXPECT_EQ(plat::CommandOf(c.number), c.command) << c.number;
     // Refused: the sender learns that no copy of ours took it.
-    if (c.command == CopyCommand::None) EXPECT_EQ(plat::AnswerRequest(c.number), 0) << c.number;
+    if (c.command == CopyCommand::None) {
+      EXPECT_EQ(plat::AnswerRequest(c.number), 0) << c.number;
+    }
   }
   EXPECT_TRUE(copies().earlyAnswers.empty());
   EXPECT_FALSE(plat::App().Terminated());
