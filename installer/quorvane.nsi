@@ -425,6 +425,7 @@ Function ${un}FreeProgramFile
   ${Loop}
   StrCpy $0 $1
   Pop $1
+  Exch
   Pop $2
   Exch $0
 FunctionEnd

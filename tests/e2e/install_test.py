@@ -541,6 +541,7 @@ class InstallTest(ProgramCase):
         # What the entry says the installation takes, what the page said it
         # would, and what it takes on disk.
         size_kb = int(self.uninstall_entry()["EstimatedSize"][1], 0)
+        s.log(f"    Space required {required.group(1)} KB, EstimatedSize {size_kb} KB")
         self.assertEqual(float(required.group(1)), size_kb, "Space required")
         on_disk = sum(os.path.getsize(os.path.join(self.install_dir, n))
                       for n in self.installed_files())
