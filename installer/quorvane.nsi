@@ -13,7 +13,17 @@
 ;                              the choice starts ticked for a new installation
 ;                              and as it was for an update.
 ; The uninstaller takes /S and /REMOVESETTINGS (without it a silent uninstall
-; keeps the settings).
+; keeps the settings). Other switches are ignored; a known one with a value it
+; does not take (/AUTORUN=yes, /REMOVESETTINGS=0) stops the run with exit code
+; 2 before anything changes.
+;
+; Exit codes. The installer: 0 installed, 1 cancelled, 2 stopped (an unknown
+; /AUTORUN value, or a Quorvane.exe that is in use and could not be replaced:
+; the installed copy is kept), 740 not an administrator. The uninstaller: 0
+; removed, 1 cancelled, 2 not removed (a file in use, or an unknown
+; /REMOVESETTINGS value), 740 not an administrator. The uninstaller that the
+; Add/Remove Programs entry starts ends only when the removal has ended (see
+; un.onInit).
 ;
 ; The installer runs with an administrator's rights; Quorvane must not. What it
 ; starts (its last page's "Start Quorvane now", the restart after an update) is
@@ -39,6 +49,13 @@ RequestExecutionLevel admin
 !endif
 !ifndef ICON
   !define ICON "../build/win32/resources/mainicon.ico"
+!endif
+!ifndef PROGRAM_BYTES
+  ; The program's size in bytes, for the installation's size (see .onInit).
+  !tempfile PROGRAM_SIZE_NSH
+  !system 'stat -c "!define PROGRAM_BYTES %s" "${PROGRAM}" > "${PROGRAM_SIZE_NSH}"' = 0
+  !include "${PROGRAM_SIZE_NSH}"
+  !delfile "${PROGRAM_SIZE_NSH}"
 !endif
 !ifndef OUTFILE
   !define OUTFILE "Quorvane-${VERSION}-setup.exe"
@@ -87,6 +104,7 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 Var WasRunning ; 1 when a running copy was ended, to be started again
 Var Started    ; 1 when the installer has started the installed program
 Var NoShell    ; 1 when there is no shell to start it as the user
+Var InstalledKB ; what the installation takes on disk, in KB
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -368,17 +386,26 @@ Function ${un}RemoveOwnRunValue
   Pop $0
 FunctionEnd
 
-; Deletes a file that a program that just ended may still hold for a moment:
-; tries for about five seconds, then asks the user to exit Quorvane and retry.
-; Leaves 1 on the stack when the file is gone, 0 when the user cancelled (a
+; Deletes a file that a program that just ended may still hold for a moment,
+; or with a second name moves it aside to that name (replacing a file left
+; there): tries for about five seconds, then asks the user to exit Quorvane and
+; retry. Takes the file, then the name aside or "" to delete; leaves 1 on the
+; stack when the file is gone from its name, 0 when the user cancelled (a
 ; silent run cancels).
-Function ${un}DeleteProgramFile
+Function ${un}FreeProgramFile
+  Exch $2 ; the name aside, or ""
+  Exch
   Exch $0 ; the file
   Push $1
   ${Do}
     StrCpy $1 0
     ${Do}
-      Delete "$0"
+      ${If} $2 == ""
+        Delete "$0"
+      ${Else}
+        Delete "$2"
+        Rename "$0" "$2"
+      ${EndIf}
       ${IfNot} ${FileExists} "$0"
       ${OrIf} $1 >= 20
         ${Break}
@@ -398,6 +425,8 @@ Function ${un}DeleteProgramFile
   ${Loop}
   StrCpy $0 $1
   Pop $1
+  Exch
+  Pop $2
   Exch $0
 FunctionEnd
 !macroend
@@ -411,22 +440,7 @@ Section "Quorvane" SecProgram
   SetShellVarContext all
   Call EndRunningCopy
   SetOutPath "$INSTDIR"
-  ; The new program goes in beside the old one, which is then swapped out:
-  ; a failure leaves the installed copy as it was.
-  SetOverwrite on
-  File "/oname=Quorvane.exe.new" "${PROGRAM}"
-  Push "$INSTDIR\Quorvane.exe"
-  Call DeleteProgramFile
-  Pop $0
-  ${If} $0 != 1
-    Delete "$INSTDIR\Quorvane.exe.new"
-    ${If} $WasRunning == 1 ; ended, but then still held: it runs on as it was
-      Call StartProgram
-    ${EndIf}
-    SetErrorLevel 2
-    Abort "Quorvane.exe is in use: nothing was changed."
-  ${EndIf}
-  Rename "$INSTDIR\Quorvane.exe.new" "$INSTDIR\Quorvane.exe"
+  Call SwapInProgram
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortCut "$SMPROGRAMS\Quorvane.lnk" "$INSTDIR\Quorvane.exe" "" \
@@ -437,13 +451,76 @@ Section "Quorvane" SecProgram
   WriteRegStr HKLM "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayIcon" "$INSTDIR\Quorvane.exe,0"
   WriteRegStr HKLM "${UNINST_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKLM "${UNINST_KEY}" "UninstallString" `"$INSTDIR\uninstall.exe"`
-  WriteRegStr HKLM "${UNINST_KEY}" "QuietUninstallString" `"$INSTDIR\uninstall.exe" /S`
+  ; Run in place (_?=), so that the program these start ends only when the
+  ; removal has (see un.onInit).
+  WriteRegStr HKLM "${UNINST_KEY}" "UninstallString" `"$INSTDIR\uninstall.exe" _?=$INSTDIR`
+  WriteRegStr HKLM "${UNINST_KEY}" "QuietUninstallString" \
+    `"$INSTDIR\uninstall.exe" /S _?=$INSTDIR`
   WriteRegDWORD HKLM "${UNINST_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINST_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD HKLM "${UNINST_KEY}" "EstimatedSize" $0
+  WriteRegDWORD HKLM "${UNINST_KEY}" "EstimatedSize" $InstalledKB
 SectionEnd
+
+; Puts the new program in place of the installed one so that a failure at any
+; step leaves the installed copy as it was: the new one goes in beside it as
+; Quorvane.exe.new, the old one moves aside to Quorvane.exe.old, the new one
+; takes its name, and only then is the old one deleted (a Quorvane that did
+; not end runs on from it, and that deletion finds it out). On a failure the
+; old one goes back, a copy that was ended is started again, and the
+; installation stops with exit code 2 and says so (in a box when it has
+; windows). Nothing else has been changed at that point.
+Function SwapInProgram
+  SetOverwrite on
+  ClearErrors
+  File "/oname=Quorvane.exe.new" "${PROGRAM}"
+  ${If} ${Errors}
+    Goto failed
+  ${EndIf}
+  Push "$INSTDIR\Quorvane.exe"
+  Push "$INSTDIR\Quorvane.exe.old"
+  Call FreeProgramFile
+  Pop $0
+  ${If} $0 != 1
+    Goto failed
+  ${EndIf}
+  ClearErrors
+  Rename "$INSTDIR\Quorvane.exe.new" "$INSTDIR\Quorvane.exe"
+  ${If} ${Errors}
+    Goto putBack
+  ${EndIf}
+  Push "$INSTDIR\Quorvane.exe.old"
+  Push ""
+  Call FreeProgramFile
+  Pop $0
+  ${If} $0 = 1
+    Return
+  ${EndIf}
+  Delete "$INSTDIR\Quorvane.exe" ; the new one, which nothing runs yet
+  putBack:
+  ${If} ${FileExists} "$INSTDIR\Quorvane.exe.old"
+    ; Just moved, so nothing should hold it; a scanner might for a moment.
+    StrCpy $0 0
+    ${Do}
+      ClearErrors
+      Rename "$INSTDIR\Quorvane.exe.old" "$INSTDIR\Quorvane.exe"
+      ${IfNot} ${Errors}
+      ${OrIf} $0 >= 20
+        ${ExitDo}
+      ${EndIf}
+      IntOp $0 $0 + 1
+      Sleep 250
+    ${Loop}
+  ${EndIf}
+  failed:
+  Delete "$INSTDIR\Quorvane.exe.new"
+  ${If} $WasRunning == 1 ; ended, but not replaced: it runs on as it was
+    Call StartProgram
+  ${EndIf}
+  MessageBox MB_OK|MB_ICONSTOP "Quorvane.exe could not be replaced: the installed Quorvane \
+    is kept as it was." /SD IDOK
+  SetErrorLevel 2
+  Abort "Quorvane.exe could not be replaced: nothing was changed."
+FunctionEnd
 
 Section "Start Quorvane automatically with Windows" SecAutoRun
   WriteRegStr HKLM "${RUN_KEY}" "${RUN_VALUE}" `"$INSTDIR\Quorvane.exe"`
@@ -555,6 +632,20 @@ Function .onInit
   ; Never elsewhere (not even with /D=): see the top of this file.
   StrCpy $INSTDIR "$PROGRAMFILES\Quorvane"
   !insertmacro RequireAdmin
+  ; What the installation takes on disk, the program and the uninstaller, is
+  ; one figure for the components page's "Space required" and the Add/Remove
+  ; Programs entry. NSIS's own estimate of the uninstaller is far off, so the
+  ; uninstaller is written once here to be measured.
+  InitPluginsDir
+  WriteUninstaller "$PLUGINSDIR\uninstall.exe"
+  FileOpen $0 "$PLUGINSDIR\uninstall.exe" r
+  FileSeek $0 0 END $1
+  FileClose $0
+  Delete "$PLUGINSDIR\uninstall.exe"
+  IntOp $1 $1 + ${PROGRAM_BYTES}
+  IntOp $1 $1 + 1023
+  IntOp $InstalledKB $1 / 1024
+  SectionSetSize ${SecProgram} $InstalledKB
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/AUTORUN=" $1
@@ -592,21 +683,92 @@ FunctionEnd
 
 Function un.onInit
   !insertmacro RequireAdmin
+  ; Only the exact switch removes the settings; anything joined to it is a
+  ; mistake that must not remove them, nor keep them quietly.
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/REMOVESETTINGS" $1
+  ${IfNot} ${Errors}
+  ${AndIf} $1 != ""
+    MessageBox MB_OK|MB_ICONSTOP "Unknown switch /REMOVESETTINGS$1 (/REMOVESETTINGS alone \
+      removes the settings): nothing was removed." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+  Push $EXEDIR
+  Push $INSTDIR
+  Call un.SameFile
+  Pop $0
+  ${If} $0 = 1
+    Call un.RemoveThroughCopy
+  ${EndIf}
+FunctionEnd
+
+; The uninstaller in the installation folder, run in place (the entry's
+; commands pass _?=), cannot delete its own file while it runs, and whoever
+; started it waits for it (a deployment tool reads its exit code as the
+; outcome). So it copies itself to a temporary folder, runs the copy in place
+; of itself with the same switches and waits for it: the copy removes
+; everything but this file. Then, when the removal succeeded, this file leaves
+; the folder (a running program's file can be moved, not deleted) for the
+; temporary folder, to be deleted at the next restart with that folder, and
+; the installation folder goes once it is empty. It ends with the copy's exit
+; code, never returning. NSIS deletes the temporary folder ($PLUGINSDIR) and
+; the copy as it ends.
+Function un.RemoveThroughCopy
+  InitPluginsDir
+  ${GetParameters} $0
+  StrCpy $1 ""
+  System::Call 'kernel32::CopyFileA(t "$EXEPATH", t "$PLUGINSDIR\Un.exe", i 1) i .r2'
+  ${If} $2 <> 0
+    ; Not in the folder it removes: a working folder there would keep it.
+    SetOutPath "$PLUGINSDIR"
+    ClearErrors
+    ExecWait `"$PLUGINSDIR\Un.exe" $0 _?=$INSTDIR` $1
+    ${If} ${Errors}
+      StrCpy $1 ""
+    ${EndIf}
+    SetOutPath "$TEMP"
+  ${EndIf}
+  ${If} $1 == ""
+    MessageBox MB_OK|MB_ICONSTOP "The uninstaller could not run its copy in $PLUGINSDIR: \
+      nothing was removed." /SD IDOK
+    StrCpy $1 2
+  ${ElseIf} $1 = 0
+  ${AndIf} ${FileExists} "$EXEPATH"
+    ClearErrors
+    Rename "$EXEPATH" "$PLUGINSDIR\uninstall.exe"
+    ${If} ${Errors} ; another drive, or Windows 9x: at the next restart
+      Delete /REBOOTOK "$EXEPATH"
+      RMDir /REBOOTOK "$INSTDIR"
+    ${Else}
+      Delete /REBOOTOK "$PLUGINSDIR\uninstall.exe"
+      RMDir /REBOOTOK "$PLUGINSDIR"
+      RMDir "$INSTDIR"
+    ${EndIf}
+  ${EndIf}
+  SetErrorLevel $1
+  Quit
 FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext all
   Call un.EndRunningCopy
   Push "$INSTDIR\Quorvane.exe"
-  Call un.DeleteProgramFile
+  Push ""
+  Call un.FreeProgramFile
   Pop $0
   ${If} $0 != 1
     SetErrorLevel 2
     Abort "Quorvane.exe is in use: nothing was removed."
   ${EndIf}
+  ; What an update that could not finish may have left beside it.
+  Delete "$INSTDIR\Quorvane.exe.new"
+  Delete "$INSTDIR\Quorvane.exe.old"
   Call un.RemoveOwnRunValue
   Delete "$SMPROGRAMS\Quorvane.lnk"
   DeleteRegKey HKLM "${UNINST_KEY}"
+  ; (Fails while the uninstaller runs from there: then it moves itself out.)
   Delete "$INSTDIR\uninstall.exe"
   ; File by file, then the folder only if that left it empty: whatever else
   ; is in it is not the uninstaller's to delete.
@@ -618,7 +780,13 @@ Section "Uninstall"
   ${If} ${Errors}
     MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "Remove Quorvane's settings as well? \
       Keep them if you mean to install it again." /SD IDNO IDYES removeSettings
-    DetailPrint "The settings are kept under HKLM\${SETTINGS_KEY}"
+    ; Where this 32-bit program's settings are: on 64-bit Windows in the
+    ; registry's 32-bit view.
+    ${If} ${RunningX64}
+      DetailPrint "The settings are kept under HKLM\Software\Wow6432Node\${VENDOR_KEY}\KOLB1008"
+    ${Else}
+      DetailPrint "The settings are kept under HKLM\${SETTINGS_KEY}"
+    ${EndIf}
     Goto done
   ${EndIf}
   removeSettings:

@@ -1,8 +1,9 @@
 """The release folder and the installer: a silent installation of the shipped
 32-bit program, a copy elsewhere that leaves its start-with-Windows entry alone,
 its start, a second start, an update while it runs (with windows of other
-programs posing as it), the uninstaller, and the installer's and uninstaller's
-pages, run in order on one fresh prefix with its 32-bit half.
+programs posing as it), an update and an uninstallation that meet a file held
+open by another program, the uninstaller, and the installer's and
+uninstaller's pages, run in order on one fresh prefix with its 32-bit half.
 
 Wine has no UAC: what the installer starts cannot be shown to run without its
 rights. What is shown is the way it is started: by the shell (explorer.exe is
@@ -12,11 +13,13 @@ The release comes from scripts/release.sh; run_e2e.py --release DIR runs this
 class (and only it) on that folder's installer.
 """
 
+import glob
 import hashlib
 import os
 import re
 import shutil
 import subprocess
+import threading
 import time
 import zipfile
 
@@ -32,11 +35,25 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 INSTALL_DIR = r"C:\Program Files (x86)\Quorvane"
 INSTALLED_EXE = INSTALL_DIR + r"\Quorvane.exe"
 UNINSTALLER = INSTALL_DIR + r"\uninstall.exe"
+IDCANCEL = 2
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
 SETTINGS_PARENT = r"HKLM\Software\Korvath"
-# The uninstaller copies itself to a temporary folder under this name, starts
-# the copy, which does the work, and ends.
+# The uninstaller copies itself to a temporary folder under this name and runs
+# the copy, which does the work: NSIS's own way when it is started without
+# "_?=", and Quorvane's (which waits for the copy) when the entry's commands
+# start it.
 UNINSTALLER_COPY = "Un.exe"
+# Where NSIS writes the uninstaller's copy in its own way, and Quorvane's
+# uninstaller its copy.
+TEMP_FOLDERS = (r"users\*\Temp", r"users\*\AppData\Local\Temp", r"windows\temp")
+# A 64-bit Wine program (the driver) starts a 32-bit one through the Wine
+# loader beside its own: the i386 root's (scripts/setup-i386-wine.sh), as
+# Explorer does in these tests.
+I386_ROOT = os.environ.get("QUORVANE_I386_ROOT") or os.path.join(
+    os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "quorvane", "i386-root")
+ROOT_WINE64 = os.path.join(I386_ROOT, "usr", "lib", "wine", "wine64")
+# Windows' list of files to delete at the next restart.
+SESSION_MANAGER = r"HKLM\System\CurrentControlSet\Control\Session Manager"
 UTILITY_CLASS = "QuorvaneApp"
 # A portable copy of the same program elsewhere.
 COPY_ELSEWHERE = r"C:\Tools\Quorvane.exe"
@@ -86,17 +103,54 @@ class InstallTest(ProgramCase):
     def install(self, *args):
         self.assertEqual(self.run_windows_program(self.setup, "/S", *args), 0, "installer")
 
-    def uninstall(self, *args):
-        """Runs the quiet uninstall command that Add/Remove Programs holds, and
-        waits for the copy of itself that the uninstaller works in to end."""
+    def run_entry_command(self, name, *args, timeout=120):
+        """Runs a command of the Add/Remove Programs entry exactly as it is
+        written (with `args` put before its "_?=" part), as a deployment tool
+        does, and returns its exit code the moment it ends. By then nothing of
+        the uninstaller runs any more, and its temporary copy is gone."""
         s = self.session()
-        command = self.uninstall_entry()["QuietUninstallString"][1]
-        m = re.fullmatch(r'"([^"]+)"((?: \S+)*)', command)
-        self.assertIsNotNone(m, f"quiet uninstall command {command!r}")
-        self.assertEqual(self.run_windows_program(m.group(1), *m.group(2).split(), *args), 0,
-                         "uninstaller")
-        rc, _ = s.driver("nopid", UNINSTALLER_COPY, timeout_ms=20000, check=False)
-        self.assertEqual(rc, 0, "the uninstaller still runs")
+        command = self.uninstall_entry()[name][1]
+        m = re.fullmatch(r'("[^"]+"(?: /\S+)*)( _\?=.+)', command)
+        self.assertIsNotNone(m, f"{name} {command!r}")
+        command = " ".join((m.group(1), *args)) + m.group(2)
+        began = time.monotonic()
+        done = subprocess.run([ROOT_WINE64, s.driver_exe, "run", command], env=s.env,
+                              capture_output=True, text=True, timeout=timeout * s.slowness)
+        self.assertEqual(done.returncode, 0, f"driver run: {done.stdout}{done.stderr}")
+        code = int(done.stdout.split()[-1].removeprefix("exit="))
+        s.log(f"    {command}: exit code {code} ({time.monotonic() - began:.1f} s)")
+        rc, _ = s.driver("nopid", UNINSTALLER_COPY, check=False)
+        self.assertEqual(rc, 0, "the uninstaller's copy still runs after it returned")
+        self.assert_no_uninstaller_copy()
+        return code
+
+    def uninstall(self, *args, code=0):
+        """Runs the quiet uninstall command that Add/Remove Programs holds and
+        checks its exit code."""
+        self.assertEqual(self.run_entry_command("QuietUninstallString", *args), code,
+                         "the uninstaller's exit code")
+
+    def assert_no_uninstaller_copy(self):
+        """No copy of the uninstaller is left in a temporary folder, but for
+        one that Windows is told to delete at the next restart."""
+        drive_c = os.path.join(self.session().prefix, "drive_c")
+        scheduled = self.scheduled_deletions()
+        for pattern in TEMP_FOLDERS:
+            for temp in glob.glob(os.path.join(drive_c, *pattern.split("\\"))):
+                for folder, _, files in os.walk(temp):
+                    for name in files:
+                        if name.lower() not in ("un.exe", "uninstall.exe"):
+                            continue
+                        path = os.path.join(folder, name)
+                        windows = "C:\\" + os.path.relpath(path, drive_c).replace("/", "\\")
+                        self.assertIn(windows.lower(), scheduled,
+                                      f"the uninstaller's copy {windows} is left")
+
+    def scheduled_deletions(self):
+        """The files that Windows deletes at the next restart, in lower case."""
+        kind, data = (self.session().reg_values(SESSION_MANAGER, view="/reg:64") or {}).get(
+            "PendingFileRenameOperations", (None, ""))
+        return [p.removeprefix("\\??\\").lower() for p in data.split("\\0") if p]
 
     def uninstall_entry(self, view=None):
         return self.session().reg_values(UNINSTALL_KEY, view=view)
@@ -258,8 +312,8 @@ class InstallTest(ProgramCase):
             "Publisher": ("REG_SZ", "The Quorvane developers"),
             "DisplayIcon": ("REG_SZ", INSTALLED_EXE + ",0"),
             "InstallLocation": ("REG_SZ", INSTALL_DIR),
-            "UninstallString": ("REG_SZ", f'"{UNINSTALLER}"'),
-            "QuietUninstallString": ("REG_SZ", f'"{UNINSTALLER}" /S'),
+            "UninstallString": ("REG_SZ", f'"{UNINSTALLER}" _?={INSTALL_DIR}'),
+            "QuietUninstallString": ("REG_SZ", f'"{UNINSTALLER}" /S _?={INSTALL_DIR}'),
             "NoModify": ("REG_DWORD", "0x1"),
             "NoRepair": ("REG_DWORD", "0x1"),
         })
@@ -361,6 +415,74 @@ class InstallTest(ProgramCase):
         self.assertEqual(s.tray_icons(expect=1), 1)
         self.assertEqual(self.size_box_text(), "40")
 
+    def hold(self, path, *args):
+        """Another program (of any user: Program Files is readable by all)
+        keeps a file open without sharing its deletion; returns the process,
+        which lets go when its input is closed."""
+        s = self.session()
+        holder = subprocess.Popen([WINE, s.driver_exe, "hold", s.windows_path(path), *args],
+                                  env=s.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  text=True)
+        self.addCleanup(self.let_go, holder)
+        self.assertEqual(holder.stdout.readline().strip(), "holding", f"{path} not held")
+        return holder
+
+    def let_go(self, holder):
+        if holder.poll() is None:
+            holder.stdin.close()
+            holder.wait(timeout=30)
+
+    def test_05a_update_that_cannot_swap_the_file_keeps_the_old_one(self):
+        s = self.session()
+        installed = os.path.join(self.install_dir, "Quorvane.exe")
+        # The installed copy, told apart from the new one by bytes added at its
+        # end (Windows loads it all the same); the running program keeps the
+        # file it started from.
+        with open(installed, "rb") as f:
+            old = f.read() + b"installed before the update"
+        with open(installed + ".tmp", "wb") as f:
+            f.write(old)
+        os.replace(installed + ".tmp", installed)
+        entry, run_value = self.uninstall_entry(), self.run_entry()
+        # A file of the installer's own name that a program keeps open, letting
+        # others write it: the new program can be written there, but not take
+        # the installed one's name.
+        new = installed + ".new"
+        shutil.copy(installed, new)
+        holder = self.hold(new, "--share-write")
+        utility = self.running_copy()
+        restarted = self.watch_start()
+        self.assertEqual(self.run_windows_program(self.setup, "/S"), 2, "the installer")
+        self.let_go(holder)
+        with open(installed, "rb") as f:
+            self.assertEqual(f.read(), old, "the installed program was not kept")
+        self.assertEqual(self.installed_files(),
+                         ["Quorvane.exe", "Quorvane.exe.new", "uninstall.exe"])
+        self.assertEqual(self.uninstall_entry(), entry)
+        self.assertEqual(self.run_entry(), run_value)
+        # The copy it had ended runs again, started as before.
+        self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=10000), "Quorvane was not ended")
+        self.assertEqual(restarted()["parentname"].lower(), "explorer.exe")
+        self.follow(self.running_copy())
+        self.wait_splash_gone()
+        self.assertEqual(s.tray_icons(expect=1), 1)
+
+    def test_05b_uninstall_with_a_held_file_removes_nothing(self):
+        s = self.session()
+        entry, files = self.uninstall_entry(), self.installed_files()
+        holder = self.hold(INSTALLED_EXE)
+        self.uninstall(code=2)
+        self.let_go(holder)
+        self.assertEqual(self.uninstall_entry(), entry, "the Add/Remove Programs entry")
+        self.assertEqual(self.installed_files(), files)
+        self.assertTrue(os.path.exists(self.shortcut), "the Start-menu shortcut went")
+        # It had ended Quorvane (which saved its settings) before it met the
+        # held file; it is started again for the tests that follow.
+        self.assertTrue(s.absent(cls=UTILITY_CLASS, timeout_ms=10000), "Quorvane still runs")
+        type(self).program = self.start_installed("InstallTest-again.log")
+        self.follow(self.running_copy())
+        self.wait_splash_gone()
+
     def test_06_uninstall_while_running_keeps_the_settings(self):
         s = self.session()
         s.driver("settext", self.size_box().hwnd, "48", timeout_ms=3000)
@@ -385,6 +507,12 @@ class InstallTest(ProgramCase):
         with open(os.path.join(self.install_dir, "notes.txt"), "w") as f:
             f.write("mine\n")
         self.put_virtual_copies(neighbour=True)
+        # Only the switch itself removes the settings; with anything joined to
+        # it the uninstaller stops and removes nothing.
+        self.uninstall("/REMOVESETTINGS=0", code=2)
+        self.assertIsNotNone(self.uninstall_entry(), "the Add/Remove Programs entry went")
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "notes.txt", "uninstall.exe"])
+        self.assertIsNotNone(s.reg_values(SETTINGS_PARENT), "the settings went")
         self.uninstall("/REMOVESETTINGS")
         self.assertIsNone(s.reg_values(SETTINGS_PARENT), "the settings are still there")
         # The user's copies go, and their maker's key once it is empty.
@@ -402,11 +530,22 @@ class InstallTest(ProgramCase):
         self.seed_settings(SUCleanSize=0)
         setup, page = self.run_wizard(self.setup, SETUP_TITLE)
         wait_for_text(s, page, "Choose Components")
+        _, lines = s.driver("children", page.hwnd)
+        required = re.search(r"Space required: ([\d.]+) ?KB", "\n".join(lines))
+        self.assertIsNotNone(required, lines)
         s.driver("press", page.hwnd, IDOK)  # Install
         wait_for_text(s, page, "Start Quorvane now", timeout=120)  # ticked
         started = self.watch_start()
         s.driver("press", page.hwnd, IDOK)  # Finish
         self.assertEqual(setup.wait(timeout=30 * s.slowness), 0, "the installer's exit code")
+        # What the entry says the installation takes, what the page said it
+        # would, and what it takes on disk.
+        size_kb = int(self.uninstall_entry()["EstimatedSize"][1], 0)
+        s.log(f"    Space required {required.group(1)} KB, EstimatedSize {size_kb} KB")
+        self.assertEqual(float(required.group(1)), size_kb, "Space required")
+        on_disk = sum(os.path.getsize(os.path.join(self.install_dir, n))
+                      for n in self.installed_files())
+        self.assertEqual(size_kb, -(-on_disk // 1024), "EstimatedSize")
         self.assertEqual(started()["parentname"].lower(), "explorer.exe",
                          "not started by the shell")
         self.follow(self.running_copy())
@@ -415,6 +554,24 @@ class InstallTest(ProgramCase):
 
     def test_09_uninstaller_asked_keeps_the_users_copy_on_no(self):
         s = self.session()
+        # Cancelled on its first page, the entry's command ends with 1 and
+        # removes nothing.
+        outcome = {}
+
+        def run():
+            try:
+                outcome["code"] = self.run_entry_command("UninstallString")
+            except BaseException as error:  # reported by the test's own thread
+                outcome["error"] = error
+        running = threading.Thread(target=run)
+        running.start()
+        s.driver("press", page_window(s, UNINSTALL_TITLE).hwnd, IDCANCEL)
+        running.join(timeout=150 * s.slowness)
+        if "error" in outcome:
+            raise outcome["error"]
+        self.assertEqual(outcome.get("code"), 1, "a cancelled uninstallation's exit code")
+        self.assertIsNotNone(self.uninstall_entry(), "the Add/Remove Programs entry went")
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
         self.put_virtual_copies()
         utility = self.running_copy()
         self.uninstall_by_hand(IDNO)
@@ -434,7 +591,16 @@ class InstallTest(ProgramCase):
         self.assert_nothing_left()
 
     def assert_nothing_left(self, run_entry=None, files=None):
-        self.assertEqual(self.installed_files(), files, f"in {self.install_dir}")
+        """Nothing of the installation is left. The uninstaller moves its own
+        file out of the folder as it ends; where Windows refuses that (Windows
+        9x, Wine), the file and the folder are deleted at the next restart."""
+        left = self.installed_files()
+        scheduled = self.scheduled_deletions()
+        if left is not None and "uninstall.exe" in left:
+            self.assertIn(UNINSTALLER.lower(), scheduled, "the uninstaller is left")
+            self.assertIn(INSTALL_DIR.lower() + "\\", scheduled, "the folder is left")
+            left.remove("uninstall.exe")
+        self.assertEqual(left or None, files, f"in {self.install_dir}")
         self.assertFalse(os.path.exists(self.shortcut), "the Start-menu shortcut is left")
         self.assertIsNone(self.uninstall_entry(), "the Add/Remove Programs entry is left")
         self.assertEqual(self.run_entry(), run_entry, "the start-with-Windows entry")

@@ -832,6 +832,59 @@ int ShortPath(const Options& o) {
   return 0;
 }
 
+// run COMMANDLINE: starts a program with this command line exactly as it is
+// written (as Add/Remove Programs or a deployment tool runs an entry's
+// command, which a shell would split and quote anew), waits for it to end
+// and prints "exit=N".
+int Run(const Options& o) {
+  if (o.args.size() != 1) Usage("run COMMANDLINE");
+  std::string line = o.args[0];
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    std::fprintf(stderr, "driver: cannot start %s (error %lu)\n", line.c_str(),
+                 static_cast<unsigned long>(GetLastError()));
+    return 1;
+  }
+  CloseHandle(process.hThread);
+  const DWORD waited = WaitForSingleObject(process.hProcess, o.timeoutMs ? o.timeoutMs : INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  if (waited != WAIT_OBJECT_0) return 1;
+  std::printf("exit=%lu\n", static_cast<unsigned long>(code));
+  return 0;
+}
+
+// hold PATH [--share-write]: opens an existing file as a reader that does not
+// share deletion (a rename or delete of it fails, as with any program that
+// keeps a file open), and with --share-write lets others write it. Prints
+// "holding", then keeps it open until its standard input ends.
+int Hold(const Options& o) {
+  if (o.args.empty() || o.args.size() > 2 ||
+      (o.args.size() == 2 && o.args[1] != "--share-write")) {
+    Usage("hold PATH [--share-write]");
+  }
+  const DWORD share = FILE_SHARE_READ | (o.args.size() == 2 ? FILE_SHARE_WRITE : 0);
+  HANDLE file = CreateFileA(o.args[0].c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "driver: cannot open %s (error %lu)\n", o.args[0].c_str(),
+                 static_cast<unsigned long>(GetLastError()));
+    return 1;
+  }
+  std::printf("holding\n");
+  std::fflush(stdout);
+  char buf[64];
+  DWORD got = 0;
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buf, sizeof buf, &got, nullptr) && got > 0) {
+  }
+  CloseHandle(file);
+  return 0;
+}
+
 // Memory in another process, for the messages whose lParam points to a
 // structure: Wine hands a pointer in such a message across processes
 // unchanged when it does not know the message (WM_DPICHANGED), and the tab
@@ -1222,7 +1275,9 @@ int main(int argc, char** argv) {
         "C | settext HWND TEXT | contextmenu HWND | focus HWND | active HWND | "
         "endsession --pid P | command HWND N | mem | pid EXENAME [--timeout MS] | "
         "nopid EXENAME [--timeout MS] | parent EXENAME [--new] [--timeout MS] | decoy [--answer N] "
-        "[--recreate] [--timeout MS] | message NAME | close HWND | shortpath PATH | "
+        "[--recreate] [--timeout MS] | message NAME | close HWND | hold PATH [--share-write] | "
+        "run COMMANDLINE [--timeout MS] | "
+        "shortpath PATH | "
         "textwidth FACE HEIGHT BOLD TEXT | layout HWND [FONT...] "
         "| textfit HWND [--glyph N] FONT... | dpichanged HWND DPI [L T R B] | "
         "trayicon EXE GROUP");
@@ -1291,6 +1346,10 @@ int main(int argc, char** argv) {
     rc = Message(o);
   } else if (command == "close") {
     rc = Close(o);
+  } else if (command == "run") {
+    rc = Run(o);
+  } else if (command == "hold") {
+    rc = Hold(o);
   } else if (command == "shortpath") {
     rc = ShortPath(o);
   } else if (command == "textwidth") {
