@@ -74,11 +74,38 @@ def log(text):
 
 
 class TimedResult(unittest.TextTestResult):
-    """Prints how long each test took under its result."""
+    """Prints how long each test took under its result, and under a failure
+    the emulator's own faults that the programs' output shows meanwhile."""
 
     def startTest(self, test):
         self._began = time.monotonic()
+        self._log_sizes = self._logs()
         super().startTest(test)
+
+    @staticmethod
+    def _logs():
+        folder = Config.logs or ""
+        names = os.listdir(folder) if os.path.isdir(folder) else []
+        return {n: os.path.getsize(os.path.join(folder, n)) for n in names}
+
+    def _show_emulator_faults(self):
+        """Under QEMU a request to wineserver is now and then cut short and the
+        32-bit process ends on the spot ("wine client error:...: partial
+        write"): that is the emulator, not the program, and the failure says so."""
+        for name in sorted(self._logs()):
+            with open(os.path.join(Config.logs, name), "rb") as f:
+                f.seek(getattr(self, "_log_sizes", {}).get(name, 0))
+                for line in f.read().decode(errors="replace").splitlines():
+                    if "wine client error" in line:
+                        self.stream.writeln(f"    emulator fault in {name}: {line.strip()}")
+
+    def addFailure(self, test, err):
+        super().addFailure(test, err)
+        self._show_emulator_faults()
+
+    def addError(self, test, err):
+        super().addError(test, err)
+        self._show_emulator_faults()
 
     def stopTest(self, test):
         super().stopTest(test)
