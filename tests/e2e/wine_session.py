@@ -204,12 +204,15 @@ class Session:
             argv += ["--timeout", str(timeout_ms)]
         done = subprocess.run(argv, env=self.env, capture_output=True, text=True,
                               errors="replace", timeout=timeout_ms / 1000 + 30)
-        if done.returncode != 0 and not done.stdout.strip() and not done.stderr.strip():
+        for _ in range(2):
+            if done.returncode == 0 or done.stdout.strip() or done.stderr.strip():
+                break
             # The driver reports every failure of its command on its standard
             # error, so silence means it never reached the command: Wine, on
             # a busy machine, now and then loses a process as it starts.
             self.log(f"    driver {' '.join(map(str, args))} ended with {done.returncode} "
                      "before its command; once more")
+            time.sleep(0.5)
             done = subprocess.run(argv, env=self.env, capture_output=True, text=True,
                                   errors="replace", timeout=timeout_ms / 1000 + 30)
         lines = [line for line in done.stdout.splitlines() if line]
