@@ -3,7 +3,7 @@
 add_compile_options(-Wall -Wextra -Wpedantic)
 
 add_library(quorvane_headless STATIC ${QV_CORE_SOURCES} platform/headless/headless.cpp
-  platform/headless/text_metrics.cpp platform/headless/instance_os.cpp)
+  platform/headless/text_metrics.cpp platform/headless/os_instance.cpp)
 target_include_directories(quorvane_headless PUBLIC ${PROJECT_SOURCE_DIR})
 add_dependencies(quorvane_headless check_no_exceptions)
 
