@@ -497,13 +497,15 @@ Function ${un}RemoveRunEntry
 FunctionEnd
 
 ; Deletes a file that a program that just ended may still hold for a moment:
-; tries for about five seconds. Leaves 1 when the file is gone, else 0.
+; tries for about five seconds (the details show the first try). Leaves 1
+; when the file is gone, else 0.
 Function ${un}DeleteInTime
   Exch $0
   Push $1
   StrCpy $1 0
   ${Do}
     Delete "$0"
+    SetDetailsPrint none
     ${IfNot} ${FileExists} "$0"
       StrCpy $1 1
       ${ExitDo}
@@ -515,6 +517,7 @@ Function ${un}DeleteInTime
     IntOp $1 $1 + 1
     Sleep 250
   ${Loop}
+  SetDetailsPrint both
   StrCpy $0 $1
   Pop $1
   Exch $0
@@ -598,6 +601,8 @@ Section "Quorvane" SecProgram
   SetOutPath "$INSTDIR"
   Call SwapInProgram
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; An uninstaller that an earlier removal moved aside (see un.RemoveThroughCopy).
+  Delete "$INSTDIR\uninstall.exe.*.old"
 
   CreateShortCut "$SMPROGRAMS\Quorvane.lnk" "$INSTDIR\Quorvane.exe" "" \
     "$INSTDIR\Quorvane.exe" 0 SW_SHOWNORMAL "" "Keeps memory free"
@@ -1031,6 +1036,7 @@ Section "Uninstall"
   Delete "$INSTDIR\Quorvane.exe.new"
   Delete "$INSTDIR\Quorvane.exe.old"
   Delete "$INSTDIR\Quorvane.exe.*.old"
+  Delete "$INSTDIR\uninstall.exe.*.old"
   Push $R0
   Call un.RemoveRunEntry
   Delete "$SMPROGRAMS\Quorvane.lnk"
