@@ -581,6 +581,7 @@ class InstallTest(ProgramCase):
         self.install("/AUTORUN=0")
         _, short = s.driver("shortpath", INSTALLED_EXE)
         elsewhere = r'"%SystemDrive%\Tools\Quorvane.exe"'
+        too_long = '"C:\\' + "Gone\\" * 60 + 'Quorvane.exe"'  # over MAX_PATH
         rows = [
             # (why, type, entry, installer's switches, entry after it or None)
             ("another copy, spelled as Windows often writes it", "REG_EXPAND_SZ", elsewhere, (),
@@ -590,6 +591,8 @@ class InstallTest(ProgramCase):
             ("a drive that is not there now", "REG_SZ", r'"Q:\Quorvane.exe"', (),
              ("REG_SZ", r'"Q:\Quorvane.exe"')),
             ("a copy since moved", "REG_SZ", r'"C:\Gone\Quorvane.exe"', (), ("REG_SZ", own)),
+            ("this copy, spelled with a variable", "REG_EXPAND_SZ",
+             '"%SystemDrive%' + INSTALLED_EXE[2:] + '"', (), ("REG_SZ", own)),
             (r"this copy, unquoted, while C:\Program.exe exists", "REG_SZ", INSTALLED_EXE, (),
              ("REG_SZ", own)),
             ("this copy, short and unquoted, with an argument", "REG_SZ",
@@ -600,6 +603,8 @@ class InstallTest(ProgramCase):
              ("/AUTORUN=0",), ("REG_SZ", r"C:\Gone\Quorvane.exe")),
             ("another copy, spelled with a variable", "REG_EXPAND_SZ", elsewhere,
              ("/AUTORUN=0",), ("REG_EXPAND_SZ", elsewhere)),
+            ("a name too long to look up: not reported missing", "REG_SZ", too_long, ("/AUTORUN=0",),
+             ("REG_SZ", too_long)),
         ]
         for why, kind, entry, switches, after in rows:
             with self.subTest(why):
