@@ -166,7 +166,6 @@ check "${installer_dlls[@]}" "$dest/$setup"
 # The zip: its entries in a fixed order, each with the commit's time in UTC
 # (a zip entry's time has no zone) and the same attributes whatever the umask.
 python3 - "$dest/$zip" "$epoch" "$work/Quorvane.exe" "$work/README.txt" <<'PY'
-import os
 import sys
 import time
 import zipfile
