@@ -42,6 +42,11 @@ set(QV_WIN_FLAGS -Os -ffunction-sections -Wall -Wextra -fno-exceptions
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   list(APPEND QV_WIN_FLAGS -mpreferred-stack-boundary=2 -fomit-frame-pointer)
 endif()
+# The same sources give the same bytes in any folder (scripts/check-reproducible.sh
+# checks the release): wherever the compiler records a path (__FILE__, debugging
+# information), the source folder is written as "." and the build folder as "build".
+list(APPEND QV_WIN_FLAGS "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>")
+list(APPEND QV_WIN_FLAGS "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0400 WINVER=0x0400 _WIN32_IE=0x0300)
 
 file(GLOB QV_WIN32_BACKEND CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp)
@@ -81,6 +86,9 @@ else()
 endif()
 set(QV_WIN_LINK_OPTIONS -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
   -Wl,--disable-dynamicbase,--disable-reloc-section)
+# No link time in the PE header (the field stays 0; Windows reads it only as
+# information): the same commit links to the same bytes at any time.
+list(APPEND QV_WIN_LINK_OPTIONS -Wl,--no-insert-timestamp)
 set(QV_PROGRAM_LINK_OPTIONS ${QV_WIN_LINK_OPTIONS} -nostartfiles -Wl,-e,${QV_ENTRY})
 # No comctl32: it is loaded from the system folder at run time
 # (platform/win32/late_bound.cpp), never from beside the program.
