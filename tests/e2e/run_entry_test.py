@@ -8,11 +8,12 @@ after its log-off, whose save would remove this copy's entry or a stale one
 import os
 import shutil
 
-from program_case import AUTORUN_VALUE, RUN_KEY, Config, ProgramCase
+from program_case import AUTORUN_VALUE, RUN_KEY, Config, ProgramCase, also_win32
 
 EXE = "Quorvane.exe"
 
 
+@also_win32
 class RunEntryTest(ProgramCase):
 
     @classmethod
