@@ -35,6 +35,9 @@ enum class Entry {
   Stale,      // a file in quotation marks on a fixed disk that is not there
 };
 
+// The longest path, its zero aside, that the ANSI file calls take (MAX_PATH).
+constexpr std::size_t kLongestAnsiPath = 259;
+
 // "C:\...": a full path on a drive of its own letter. Paths of the network
 // ("\\server\share\...") never count as on a fixed disk.
 bool OnDriveLetter(const std::string& path) {
@@ -77,10 +80,16 @@ Entry Judge(const std::string& command, bool variables) {
   // Without quotation marks: this copy's path, alone or followed by a blank
   // and arguments, is this copy's, whichever file Windows would try first.
   // Each run of words is compared, the whole text last.
+  // A run longer than this copy's path and than any path the system's ANSI
+  // file calls take can be neither: the search stops there, so that a text
+  // of thousands of words costs no more than one of a few.
   if (begin == std::string::npos) return Entry::OtherCopy;
   const std::string words = command.substr(begin, command.find_last_not_of(' ') + 1 - begin);
+  const std::size_t longest = exe.size() > kLongestAnsiPath ? exe.size() : kLongestAnsiPath;
   for (std::size_t end = words.find(' '); ; end = words.find(' ', end + 1)) {
-    if (SameFile(words.substr(0, end), exe)) return Entry::Bare;
+    const std::size_t length = end == std::string::npos ? words.size() : end;
+    if (length > longest) return Entry::OtherCopy;
+    if (SameFile(words.substr(0, length), exe)) return Entry::Bare;
     if (end == std::string::npos) return Entry::OtherCopy;
   }
 }

@@ -187,6 +187,16 @@ TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItNames) {
        myTools,
        true,
        true},
+      {"the bare path with thousands of arguments",
+       {{reg::kTypeSz, Text(std::string(kExe) + [] {
+           std::string many;
+           for (int i = 0; i < 5000; ++i) many += " /a";
+           return many;
+         }())}},
+       {},
+       kExe,
+       true,
+       true},
       {"the bare short name with an argument",
        {{reg::kTypeSz, Text("C:\\PROGRA~1\\QUORVA~1\\KOLB.EXE /min")}},
        {},
