@@ -64,7 +64,6 @@ bool SameFile(const std::string& name, const std::string& exe) {
 // `variables`: the text held environment variables, which may name another
 // folder for each user who logs on, so it is never judged stale.
 Entry Judge(const std::string& command, bool variables) {
-  if (command.empty()) return Entry::Empty;
   const std::string exe = plat::App().ExeName();
   const std::size_t begin = command.find_first_not_of(' ');
   if (begin != std::string::npos && command[begin] == '"') {
@@ -79,10 +78,10 @@ Entry Judge(const std::string& command, bool variables) {
   }
   // Without quotation marks: this copy's path, alone or followed by a blank
   // and arguments, is this copy's, whichever file Windows would try first.
-  // Each run of words is compared, the whole text last.
-  // A run longer than this copy's path and than any path the system's ANSI
-  // file calls take can be neither: the search stops there, so that a text
-  // of thousands of words costs no more than one of a few.
+  // Each run of words is compared, the whole text last. A run longer than
+  // this copy's path and than any path the system's ANSI file calls take can
+  // be neither: the search stops there, so that a text of thousands of words
+  // costs no more than one of a few.
   if (begin == std::string::npos) return Entry::OtherCopy;
   const std::string words = command.substr(begin, command.find_last_not_of(' ') + 1 - begin);
   const std::size_t longest = exe.size() > kLongestAnsiPath ? exe.size() : kLongestAnsiPath;
@@ -109,6 +108,7 @@ Entry ReadEntry() {
   }
   if (size > kLongestRegText) return Entry::OtherCopy;
   const std::string text = RegReadStr(key.Get(), AutoRunValue);
+  if (text.empty()) return Entry::Empty;
   if (type != reg::kTypeExpandSz) return Judge(text, false);
   std::string expanded;
   if (!plat::ExpandEnvironment(text, &expanded)) return Entry::OtherCopy;
