@@ -28,7 +28,10 @@ class SingleCopyTest(ProgramCase):
         # No start-up clean: nothing busy while the requests arrive.
         cls.seed_settings(SUCleanSize=0)
         # Wine's note of the message filter call (it has the call, and no
-        # integrity levels to filter by) goes to the program's log.
+        # integrity levels to filter by) goes to the program's log, which
+        # earlier runs' programs wrote to before.
+        log = cls.log_path()
+        cls.log_start = os.path.getsize(log) if os.path.exists(log) else 0
         cls.start_program(env={"WINEDEBUG": "fixme+msg"})
 
     def utility_window(self):
@@ -62,16 +65,19 @@ class SingleCopyTest(ProgramCase):
         hwnd = int(self.utility_window(), 16)
         show = int(s.driver("message", "Quorvane.Show")[1][0])
 
+        def log():
+            with open(self.log_path(), "rb") as f:
+                f.seek(self.log_start)
+                return f.read().decode(errors="replace")
+
         def calls():
-            with open(self.log_path(), errors="replace") as f:
-                found = FILTER_CALL.findall(f.read())
+            found = FILTER_CALL.findall(log())
             return [(int(w, 16), int(m, 16), int(a)) for w, m, a in found]
 
         # Every call: the show message alone (MSGFLT_ALLOW), never
         # "Quorvane.Command", and no process-wide filter besides.
         self.assertEqual(poll(calls, 5 * s.slowness) or [], [(hwnd, show, 1)])
-        with open(self.log_path(), errors="replace") as f:
-            self.assertNotIn("ChangeWindowMessageFilter ", f.read())
+        self.assertNotIn("ChangeWindowMessageFilter ", log())
 
     def test_1_second_start_shows_the_running_copy_and_ends(self):
         s = self.session()
