@@ -42,6 +42,7 @@ from free_now_test import FreeNowTest  # noqa: E402
 from install_test import InstallTest  # noqa: E402
 from planted_dll_test import PlantedDllTest  # noqa: E402
 from program_case import Config, runs_on  # noqa: E402
+from run_entry_test import RunEntryTest  # noqa: E402
 from scaling_test import Scaled120Test, Scaled144Test, Scaled192Test  # noqa: E402
 from second_run_test import SecondRunTest  # noqa: E402
 from single_copy_test import SingleCopyTest  # noqa: E402
@@ -50,7 +51,7 @@ from summary_layout_test import SummaryLayoutBitmapFaceTest, SummaryLayoutTest  
 from toolkit_test import ToolkitTest  # noqa: E402
 from wine_session import Session  # noqa: E402
 
-ORDER = [FirstRunTest, SecondRunTest, SingleCopyTest, PlantedDllTest, FreeNowTest,
+ORDER = [FirstRunTest, SecondRunTest, RunEntryTest, SingleCopyTest, PlantedDllTest, FreeNowTest,
          SummaryLayoutTest, SummaryLayoutBitmapFaceTest, StatusLineTest, DialogsTest, NoSplashTest,
          ToolkitTest, Scaled144Test, Scaled120Test, Scaled192Test]
 
