@@ -4,6 +4,9 @@
 #include "platform/boxes.h"
 #include "settings/settings.h"
 #include "ui/dialogs.h"
+// The main window opens this dialog, and the dialog's OK changes how the
+// window's timers run and switches its background cleaning: the two call each
+// other by design. The dialog only asks; the window changes its own members.
 #include "ui/main_form.h"
 
 bool OptionsOpen = false;
@@ -106,10 +109,9 @@ void TOptionsForm::BitBtn1Click() {
   s.AutoCleanSize = static_cast<std::uint16_t>(ACSizeUD.Position());
   s.AutoCleanRetries = ACAtUD.Position();
   s.AutoCleanDelay = ACDelayUD.Position();
-  LBMainForm->AutoFreeTimer.SetInterval(static_cast<std::uint32_t>(s.AutoCleanDelay));
   s.AutoCleanMax = static_cast<std::uint16_t>(ACMinUD.Position());
   s.DisplayDelay = DisplayUD.Position();
-  LBMainForm->DisplayTimer.SetInterval(static_cast<std::uint32_t>(s.DisplayDelay));
+  LBMainForm->ApplyIntervals();
   if (AutoCleanCB.Checked() != s.AutoCleaning) {
     if (AutoCleanCB.Checked()) {
       EnableAutoClean();
