@@ -17,14 +17,6 @@
 
 TLBMainForm* LBMainForm = nullptr;
 
-namespace {
-
-std::uint32_t StoredInterval(std::int32_t ms, std::int32_t shortest) {
-  return static_cast<std::uint32_t>(ms > 0 ? ms : shortest);
-}
-
-}  // namespace
-
 const plat::Font TLBMainForm::kFigureFont{"MS Sans Serif", 11, false, false,
                                           plat::kWindowTextColour};
 const plat::Font TLBMainForm::kBoldFigureFont{"MS Sans Serif", 11, true, false,
@@ -90,10 +82,7 @@ void TLBMainForm::FormCreate() {
   ConnectAutoFreeTimer(&AutoFreeTimer);
   LoadStatusPictures();
   TrayIcon.Add(IdlePicture(), ProductName);
-  // A timer of interval 0 never ticks; a start-up delay of 0 means at once,
-  // as soon as the message loop runs, not never.
-  StartupTimer.SetInterval(
-      Settings.SUCleanDelay == 0 ? 1u : static_cast<std::uint32_t>(Settings.SUCleanDelay));
+  StartupTimer.SetInterval(StartupCleanInterval(Settings));
   StartupTimer.SetEnabled(true);
   ApplyIntervals();
   DisplayTimer.SetEnabled(true);
@@ -106,12 +95,8 @@ void TLBMainForm::FormCreate() {
 }
 
 void TLBMainForm::ApplyIntervals() {
-  // An interval of 0 or below (only an edited or half-written key holds one:
-  // a missing value reads as 0) would leave its timer silent while the icon
-  // says background cleaning is on; it runs at the shortest interval the
-  // options dialog offers, which is also what the dialog shows for it.
-  DisplayTimer.SetInterval(StoredInterval(Settings.DisplayDelay, MinDisplayDelay));
-  AutoFreeTimer.SetInterval(StoredInterval(Settings.AutoCleanDelay, MinAutoCleanDelay));
+  DisplayTimer.SetInterval(DisplayInterval(Settings));
+  AutoFreeTimer.SetInterval(AutoCleanInterval(Settings));
 }
 
 void TLBMainForm::FormDestroy() {
