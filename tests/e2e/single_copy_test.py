@@ -7,10 +7,10 @@ import re
 import time
 
 from program_case import Config, ProgramCase, also_win32
+from shared_names import APP_WINDOW_CLASS as UTILITY_CLASS, COMMAND_END as END, COMMAND_MESSAGE
+from shared_names import COMMAND_SHOW as SHOW
 from wine_session import Program, WM_LBUTTONUP, poll
 
-UTILITY_CLASS = "QuorvaneApp"
-SHOW, END = 1, 2
 # Wine's note of a call of the per-window message filter: window, message, action.
 FILTER_CALL = re.compile(r"ChangeWindowMessageFilterEx ([0-9a-fA-F]+) ([0-9a-fA-F]+) (\d+)")
 
@@ -56,7 +56,7 @@ class SingleCopyTest(ProgramCase):
         # message through to its utility window.
         s = self.session()
         hwnd = int(self.utility_window(), 16)
-        _, lines = s.driver("message", "Quorvane.Command")
+        _, lines = s.driver("message", COMMAND_MESSAGE)
         wanted = (hwnd, int(lines[0]), 1)  # MSGFLT_ALLOW
 
         def calls():

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/shared_names.h"
+
 namespace {
 
 constexpr UINT kTrayCallback = 0x829A;  // the program's notification-icon message
@@ -403,7 +405,7 @@ int EndSession(const Options& o) {
 // answer within the time-out (5 s by default).
 int Command(const Options& o) {
   if (o.args.size() != 2) Usage("command HWND NUMBER");
-  const UINT message = RegisterWindowMessageA("Quorvane.Command");
+  const UINT message = RegisterWindowMessageA(QV_COMMAND_MESSAGE);
   DWORD_PTR answer = 0;
   if (!SendMessageTimeoutA(Handle(o.args[0]), message, static_cast<WPARAM>(Number(o.args[1])), 0,
                            SMTO_ABORTIFHUNG, o.timeoutMs ? o.timeoutMs : kSendTimeoutMs, &answer)) {
@@ -753,7 +755,7 @@ Decoy decoy;
 constexpr UINT kRecreate = WM_APP + 1;
 
 HWND MakeDecoyWindow() {
-  return CreateWindowExA(0, "QuorvaneApp", "", WS_POPUP, -32000, -32000, 1, 1, nullptr, nullptr,
+  return CreateWindowExA(0, QV_APP_WINDOW_CLASS, "", WS_POPUP, -32000, -32000, 1, 1, nullptr, nullptr,
                          GetModuleHandleA(nullptr), nullptr);
 }
 
@@ -788,11 +790,11 @@ int DecoyCommand(const Options& o) {
       Usage("decoy [--answer N] [--recreate] [--timeout MS]");
     }
   }
-  decoy.message = RegisterWindowMessageA("Quorvane.Command");
+  decoy.message = RegisterWindowMessageA(QV_COMMAND_MESSAGE);
   WNDCLASSA wc{};
   wc.lpfnWndProc = DecoyProc;
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "QuorvaneApp";
+  wc.lpszClassName = QV_APP_WINDOW_CLASS;
   if (!RegisterClassA(&wc) || !(decoy.window = MakeDecoyWindow())) return 1;
   std::printf("ready %s\n", Hex(decoy.window).c_str());
   std::fflush(stdout);
