@@ -1,3 +1,6 @@
+// A seam: each backend (platform/win32/, platform/headless/) implements it,
+// and the program calls it.
+//
 // Names of files as the system reads them, so that two spellings of one file
 // can be told to be the same: whether a file exists, its long name, and the
 // one letter case that file names compare in.
