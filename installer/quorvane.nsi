@@ -15,17 +15,20 @@
 ; The uninstaller takes /S and /REMOVESETTINGS (without it a silent uninstall
 ; keeps the settings). Other switches are ignored; a known one with a value it
 ; does not take (/AUTORUN=yes, /REMOVESETTINGS=0) stops the run with exit code
-; 2 before anything changes.
+; SETUP_EXIT_STOPPED before anything changes.
 ;
-; Exit codes. The installer: 0 installed (also when the old Quorvane.exe is
-; still in use, to be deleted at the next restart), 1 cancelled, 2 stopped (an
-; unknown /AUTORUN value, or a Quorvane.exe that could not be replaced: the
-; installed copy is kept), 740 not an administrator. The uninstaller: 0
-; removed (also when Quorvane.exe is still in use, to be deleted at the next
-; restart), 1 cancelled, 2 not removed (a Quorvane.exe that can be neither
-; deleted nor renamed, or an unknown /REMOVESETTINGS value), 740 not an
-; administrator. The uninstaller that the Add/Remove Programs entry starts
-; ends only when the removal has ended (see un.onInit).
+; Exit codes (their numbers are in resources/shared_names.h). The installer:
+; SETUP_EXIT_DONE installed (also when the old Quorvane.exe is still in use, to
+; be deleted at the next restart), SETUP_EXIT_CANCELLED cancelled,
+; SETUP_EXIT_STOPPED stopped (an unknown /AUTORUN value, or a Quorvane.exe that
+; could not be replaced: the installed copy is kept), SETUP_EXIT_NOT_ADMIN not
+; an administrator. The uninstaller: SETUP_EXIT_DONE removed (also when
+; Quorvane.exe is still in use, to be deleted at the next restart),
+; SETUP_EXIT_CANCELLED cancelled, SETUP_EXIT_STOPPED not removed (a
+; Quorvane.exe that can be neither deleted nor renamed, or an unknown
+; /REMOVESETTINGS value), SETUP_EXIT_NOT_ADMIN not an administrator. The
+; uninstaller that the Add/Remove Programs entry starts ends only when the
+; removal has ended (see un.onInit).
 ;
 ; The installer runs with an administrator's rights; Quorvane must not. What it
 ; starts (its last page's "Start Quorvane now", the restart after an update) is
@@ -46,6 +49,18 @@ RequestExecutionLevel admin
 !ifndef VERSION
   !searchparse /file "../resources/version.h" `#define QV_VERSION_TEXT "` VERSION `"`
 !endif
+; The names and numbers that the program and its tests share with this script,
+; each taken from the one header that holds them: a C string's doubled
+; backslash is one backslash here.
+!define SHARED_NAMES "../resources/shared_names.h"
+!macro SharedNumber symbol name
+  !searchparse /file "${SHARED_NAMES}" `#define ${name} ` ${symbol}
+!macroend
+!macro SharedText symbol name
+  !searchparse /file "${SHARED_NAMES}" `#define ${name} "` ${symbol}_C `"`
+  !searchreplace ${symbol} `${${symbol}_C}` `\\` `\`
+  !undef ${symbol}_C
+!macroend
 !ifndef PROGRAM
   !define PROGRAM "../build/win32/Quorvane.exe"
 !endif
@@ -62,15 +77,25 @@ RequestExecutionLevel admin
 !ifndef OUTFILE
   !define OUTFILE "Quorvane-${VERSION}-setup.exe"
 !endif
+; Signing (scripts/release.sh defines SIGN_SCRIPT when it has a certificate):
+; the uninstaller before the installer takes it in, and the installer once written.
+!ifdef SIGN_SCRIPT
+  !uninstfinalize 'bash "${SIGN_SCRIPT}" "%1" "Quorvane uninstaller"' = 0
+  !finalize 'bash "${SIGN_SCRIPT}" "%1" "Quorvane setup"' = 0
+!endif
 
 !define PUBLISHER "The Quorvane developers"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
 ; The start-with-Windows entry, exactly as the program itself writes it.
-!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
-!define RUN_VALUE "KOLB autorun command"
-!define VENDOR_KEY "Korvath"
-!define SETTINGS_PARENT "Software\${VENDOR_KEY}"
-!define SETTINGS_KEY "${SETTINGS_PARENT}\KOLB1008"
+!insertmacro SharedText RUN_KEY QV_RUN_KEY
+!insertmacro SharedText RUN_VALUE QV_RUN_VALUE
+; The settings' key under HKLM and the maker's key above it; both lie under
+; Software, which a registry view's path (WOW6432Node, the user's virtual
+; store) puts something before.
+!insertmacro SharedText SETTINGS_PARENT QV_SETTINGS_PARENT
+!insertmacro SharedText SETTINGS_KEY QV_SETTINGS_KEY
+!searchparse "${SETTINGS_PARENT}" `Software\` VENDOR_KEY
+!searchparse "${SETTINGS_KEY}" `Software\` SETTINGS_BELOW_SOFTWARE
 ; Where Windows Vista and later keep a user's own copy of the settings: what a
 ; Quorvane without administrator rights saves under HKLM\Software goes to this
 ; key of the user's instead (registry virtualisation), with WOW6432Node in the
@@ -78,13 +103,18 @@ RequestExecutionLevel admin
 !define VIRTUAL_STORE "Software\Classes\VirtualStore\MACHINE\SOFTWARE"
 ; How to reach a running Quorvane: its hidden utility window, and the command
 ; message it registers.
-!define APP_WINDOW_CLASS "QuorvaneApp"
-!define COMMAND_MESSAGE "Quorvane.Command"
-!define COMMAND_END 2 ; end as at log-off: save the settings, remove the icon, no question
+!insertmacro SharedText APP_WINDOW_CLASS QV_APP_WINDOW_CLASS
+!insertmacro SharedText COMMAND_MESSAGE QV_COMMAND_MESSAGE
+; end as at log-off: save the settings, remove the icon, no question
+!insertmacro SharedNumber COMMAND_END QV_COMMAND_END
 ; The search for it is bounded: another program's window may take the class's
 ; name, answer anything and come back as often as it is asked.
 !define SEARCH_AT_MOST_WINDOWS 16
 !define SEARCH_AT_MOST_MS 30000
+!insertmacro SharedNumber SETUP_EXIT_DONE QV_SETUP_EXIT_DONE
+!insertmacro SharedNumber SETUP_EXIT_CANCELLED QV_SETUP_EXIT_CANCELLED
+!insertmacro SharedNumber SETUP_EXIT_STOPPED QV_SETUP_EXIT_STOPPED
+!insertmacro SharedNumber SETUP_EXIT_NOT_ADMIN QV_SETUP_EXIT_NOT_ADMIN
 !define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
 !define TH32CS_SNAPMODULE 8
 ; A file moved aside is named <name>.<n>.old, n from 1 to this.
@@ -153,7 +183,7 @@ Var InstalledKB ; what the installation takes on disk, in KB
   ${OrIf} $0 == "Guest"
     MessageBox MB_OK|MB_ICONSTOP "Quorvane is installed and removed for everyone who uses \
       this computer; only an administrator can do that." /SD IDOK
-    SetErrorLevel 740 ; ERROR_ELEVATION_REQUIRED
+    SetErrorLevel ${SETUP_EXIT_NOT_ADMIN}
     Quit
   ${EndIf}
 !macroend
@@ -323,17 +353,20 @@ Function ${un}EndRunningCopy
   Pop $0
 FunctionEnd
 
-; Whose the start-with-Windows entry is, on the stack: "none" (no entry, or
-; one with no text), "own" (it starts this installation's Quorvane.exe),
-; "stale" (it starts a file that is provably gone: see FileIsGone) or "other"
-; (another copy's, or one that cannot be told apart from another copy's). Only
-; an "own" or "stale" entry is ever rewritten or removed; an "other" one is
-; left as it is. The program judges its entry by the same rules.
+; Whose the start-with-Windows entry is, on the stack: "none" (no entry),
+; "empty" (an entry with no text), "own" (it starts this installation's
+; Quorvane.exe), "stale" (it starts a file that is provably gone: see
+; FileIsGone) or "other" (another copy's, or one that cannot be told apart
+; from another copy's). Only an "own", "empty" or "stale" entry is ever
+; rewritten or removed; an "other" one is left as it is. The program judges
+; its entry by the same rules.
 ;
 ; A REG_EXPAND_SZ entry ("%SystemDrive%\Apps\Quorvane.exe", as Windows itself
 ; often writes paths) is judged as Explorer reads it at logon: expanded, here
-; with the installer's environment. One that is longer than the installer's
-; strings, or not a text, cannot be read whole: "other".
+; with the installer's environment. A variable may name another folder for
+; each user who logs on, so an entry that holds one is never stale. One that
+; is longer than the installer's strings, or not a text, cannot be read
+; whole: "other".
 ;
 ; The command in quotation marks starts the file between them. Without them,
 ; Windows (CreateProcess) tries the words one by one ("C:\Data\My.exe" before
@@ -345,8 +378,10 @@ Function ${un}RunEntryOwner
   Push $1
   Push $2 ; the value's type
   Push $3 ; its size in bytes, its terminating zero included
-  Push $4
+  Push $4 ; the verdict
+  Push $5 ; 1 when the entry holds variables
   StrCpy $4 "none"
+  StrCpy $5 0
   System::Call 'advapi32::RegOpenKeyExA(p ${HKEY_LOCAL_MACHINE}, t "${RUN_KEY}", i 0, \
     i ${KEY_QUERY_VALUE}, *p .r1) i .r0'
   ${If} $0 = 0
@@ -361,82 +396,38 @@ Function ${un}RunEntryOwner
       StrCpy $4 "other"
     ${Else}
       ReadRegStr $0 HKLM "${RUN_KEY}" "${RUN_VALUE}"
-      ${If} $2 = ${REG_EXPAND_SZ}
+      StrCpy $4 "other"
+      ${If} $0 == ""
+        StrCpy $4 "empty"
+      ${ElseIf} $2 = ${REG_EXPAND_SZ}
+        StrCpy $1 0
+        ${Do}
+          StrCpy $3 $0 1 $1
+          ${IfThen} $3 == "" ${|} ${ExitDo} ${|}
+          ${If} $3 == "%"
+            StrCpy $5 1
+            ${ExitDo}
+          ${EndIf}
+          IntOp $1 $1 + 1
+        ${Loop}
         System::Call 'kernel32::ExpandEnvironmentStringsA(t r0, t .r1, i ${NSIS_MAX_STRLEN}) i .r3'
         ${If} $3 > 0
         ${AndIf} $3 <= ${NSIS_MAX_STRLEN}
           StrCpy $0 $1
         ${Else}
-          StrCpy $0 "" ; not expanded: judged "other" below
-          StrCpy $4 "other"
+          StrCpy $0 "" ; not expanded: "other"
         ${EndIf}
       ${EndIf}
-      ; Blanks around the command are no part of it.
-      ${Do}
-        StrCpy $1 $0 1
-        ${IfThen} $1 != " " ${|} ${ExitDo} ${|}
-        StrCpy $0 $0 "" 1
-      ${Loop}
-      ${Do}
-        StrCpy $1 $0 1 -1
-        ${IfThen} $1 != " " ${|} ${ExitDo} ${|}
-        StrCpy $0 $0 -1
-      ${Loop}
-      StrCpy $1 $0 1
-      ${If} $0 == ""
-      ${ElseIf} $1 == '"'
-        ; The file between the quotation marks (to the end, without the second).
-        StrCpy $0 $0 "" 1
-        StrCpy $1 0
-        ${Do}
-          StrCpy $2 $0 1 $1
-          ${IfThen} $2 == '"' ${|} ${ExitDo} ${|}
-          ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
-          IntOp $1 $1 + 1
-        ${Loop}
-        StrCpy $0 $0 $1
+      ${If} $4 == "other"
         Push $0
-        Push "$INSTDIR\Quorvane.exe"
-        Call ${un}SameFile
-        Pop $1
-        ${If} $1 = 1
-          StrCpy $4 "own"
-        ${Else}
-          Push $0
-          Call ${un}FileIsGone
-          Pop $1
-          ${If} $1 = 1
-            StrCpy $4 "stale"
-          ${Else}
-            StrCpy $4 "other"
-          ${EndIf}
-        ${EndIf}
-      ${Else}
-        ; The whole text, and each part of it that ends before a blank.
-        StrCpy $4 "other"
-        StrCpy $1 0
-        ${Do}
-          IntOp $1 $1 + 1
-          StrCpy $2 $0 1 $1
-          ${If} $2 == " "
-          ${OrIf} $2 == ""
-            StrCpy $2 $0 $1
-            Push $2
-            Push "$INSTDIR\Quorvane.exe"
-            Call ${un}SameFile
-            Pop $2
-            ${If} $2 = 1
-              StrCpy $4 "own"
-              ${ExitDo}
-            ${EndIf}
-            StrCpy $2 $0 1 $1
-            ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
-          ${EndIf}
-        ${Loop}
+        Push $5
+        Call ${un}JudgeCommand
+        Pop $4
       ${EndIf}
     ${EndIf}
   ${EndIf}
   StrCpy $0 $4
+  Pop $5
   Pop $4
   Pop $3
   Pop $2
@@ -444,49 +435,177 @@ Function ${un}RunEntryOwner
   Exch $0
 FunctionEnd
 
-; 1 when the file on the stack is provably gone, else 0: its full path
-; ("C:\...", shorter than MAX_PATH) is on a fixed local drive (GetDriveTypeA:
-; DRIVE_FIXED), and the system reports the file or a folder on its path
-; missing (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND). Anything else it cannot
-; tell: a network share, a removable, CD or RAM drive, a letter with no drive
-; behind it now, a disk that is not ready, access denied, a name too long may
-; all hide a file that is there for the users who log on.
+; The verdict on the command on the stack, beneath it 1 when the entry held
+; variables (then never "stale"): see RunEntryOwner.
+Function ${un}JudgeCommand
+  Exch $5 ; 1 when the entry held variables
+  Exch
+  Exch $0 ; the command
+  Push $1
+  Push $2
+  Push $3
+  Push $4 ; the verdict
+  StrCpy $4 "other"
+  ${Do}
+    StrCpy $1 $0 1
+    ${IfThen} $1 != " " ${|} ${ExitDo} ${|}
+    StrCpy $0 $0 "" 1
+  ${Loop}
+  ${If} $1 == '"'
+    ; The file between the quotation marks (to the end, without the second).
+    StrCpy $0 $0 "" 1
+    StrCpy $1 0
+    ${Do}
+      StrCpy $2 $0 1 $1
+      ${IfThen} $2 == '"' ${|} ${ExitDo} ${|}
+      ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
+      IntOp $1 $1 + 1
+    ${Loop}
+    StrCpy $0 $0 $1
+    Push $0
+    Call ${un}IsThisProgram
+    Pop $1
+    ${If} $1 = 1
+      StrCpy $4 "own"
+    ${ElseIf} $5 != 1
+      Push $0
+      Call ${un}FileIsGone
+      Pop $1
+      ${IfThen} $1 = 1 ${|} StrCpy $4 "stale" ${|}
+    ${EndIf}
+  ${ElseIf} $0 != ""
+    ${Do}
+      StrCpy $1 $0 1 -1
+      ${IfThen} $1 != " " ${|} ${ExitDo} ${|}
+      StrCpy $0 $0 -1
+    ${Loop}
+    ; Each run of words up to a blank, and the whole text last. A run longer
+    ; than this copy's path and than any path the ANSI file calls take can be
+    ; neither: the search stops there, so that a text of many words costs no
+    ; more than one of a few.
+    StrLen $3 "$INSTDIR\Quorvane.exe"
+    ${IfThen} $3 < ${MAX_PATH} ${|} IntOp $3 ${MAX_PATH} - 1 ${|}
+    StrCpy $1 0
+    ${Do}
+      IntOp $1 $1 + 1
+      ${IfThen} $1 > $3 ${|} ${ExitDo} ${|}
+      StrCpy $2 $0 1 $1
+      ${If} $2 == " "
+      ${OrIf} $2 == ""
+        StrCpy $2 $0 $1
+        Push $2
+        Call ${un}IsThisProgram
+        Pop $2
+        ${If} $2 = 1
+          StrCpy $4 "own"
+          ${ExitDo}
+        ${EndIf}
+        StrCpy $2 $0 1 $1
+        ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
+      ${EndIf}
+    ${Loop}
+  ${EndIf}
+  StrCpy $0 $4
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch
+  Pop $5
+  Exch $0
+FunctionEnd
+
+; 1 when the path on the stack names this installation's Quorvane.exe, as
+; Windows compares file names: the same text, letter case aside, or, for a
+; full path on a fixed local drive, the same once short (8.3) parts are made
+; long (SameFile). No other path is looked up: a share that cannot be reached
+; would keep the installer waiting, a floppy drive without a disk ask for one.
+Function ${un}IsThisProgram
+  Exch $0
+  Push $1
+  StrCpy $1 0
+  ${If} $0 == "$INSTDIR\Quorvane.exe"
+    StrCpy $1 1
+  ${Else}
+    Push $0
+    Call ${un}OnFixedDrive
+    Pop $1
+    ${If} $1 = 1
+      Push $0
+      Push "$INSTDIR\Quorvane.exe"
+      Call ${un}SameFile
+      Pop $1
+    ${EndIf}
+  ${EndIf}
+  StrCpy $0 $1
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; 1 when the path on the stack is a full path on a fixed local drive
+; ("C:\...", where GetDriveTypeA says DRIVE_FIXED), else 0.
+Function ${un}OnFixedDrive
+  Exch $0
+  Push $1
+  StrCpy $1 $0 2 1
+  ${If} $1 == ":\"
+    StrCpy $1 $0 3
+    System::Call 'kernel32::GetDriveTypeA(t r1) i .r1'
+  ${Else}
+    StrCpy $1 0
+  ${EndIf}
+  ${If} $1 = ${DRIVE_FIXED}
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; 1 when the file on the stack is provably gone, else 0: its full path, shorter
+; than MAX_PATH, is on a fixed local drive, and the system reports the file or
+; a folder on its path missing (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND).
+; Anything else it cannot tell: a network share, a removable, CD or RAM drive,
+; a letter with no drive behind it now, a disk that is not ready, access
+; denied, a name too long may all hide a file that is there for the users who
+; log on.
 Function ${un}FileIsGone
   Exch $0
   Push $1
   Push $2
-  Push $3
-  StrCpy $3 0
   StrLen $1 $0
-  StrCpy $2 $0 2 1
   ${If} $1 < ${MAX_PATH}
-  ${AndIf} $2 == ":\"
-    StrCpy $1 $0 3
-    System::Call 'kernel32::GetDriveTypeA(t r1) i .r1'
-    ${If} $1 = ${DRIVE_FIXED}
-      System::Call 'kernel32::GetFileAttributesA(t r0) i .r1 ?e'
-      Pop $2 ; its last error
-      ${If} $1 = ${INVALID_FILE_ATTRIBUTES}
-      ${AndIf} $2 = ${ERROR_FILE_NOT_FOUND}
-        StrCpy $3 1
-      ${ElseIf} $1 = ${INVALID_FILE_ATTRIBUTES}
-      ${AndIf} $2 = ${ERROR_PATH_NOT_FOUND}
-        StrCpy $3 1
+    Push $0
+    Call ${un}OnFixedDrive
+    Pop $1
+  ${Else}
+    StrCpy $1 0
+  ${EndIf}
+  ${If} $1 = 1
+    StrCpy $1 0
+    System::Call 'kernel32::GetFileAttributesA(t r0) i .r0 ?e'
+    Pop $2 ; its last error
+    ${If} $0 = ${INVALID_FILE_ATTRIBUTES}
+      ${If} $2 = ${ERROR_FILE_NOT_FOUND}
+      ${OrIf} $2 = ${ERROR_PATH_NOT_FOUND}
+        StrCpy $1 1
       ${EndIf}
     ${EndIf}
   ${EndIf}
-  StrCpy $0 $3
-  Pop $3
+  StrCpy $0 $1
   Pop $2
   Pop $1
   Exch $0
 FunctionEnd
 
 ; Removes the start-with-Windows entry when the verdict on the stack (of
-; RunEntryOwner) is "own" or "stale".
+; RunEntryOwner) is "own", "empty" or "stale".
 Function ${un}RemoveRunEntry
   Exch $0
-  ${If} $0 == "own"
+  ${If} $0 == "empty"
+    DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
+  ${ElseIf} $0 == "own"
     DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
     DetailPrint "Quorvane no longer starts with Windows"
   ${ElseIf} $0 == "stale"
@@ -628,8 +747,8 @@ SectionEnd
 ; to a name of its own (see MoveProgramAside), the new one takes its name, and
 ; only then is the old one deleted. On a failure until then the old one goes
 ; back, a copy that was ended is started again, and the installation stops
-; with exit code 2 and says so (in a box when it has windows); nothing else
-; has been changed at that point.
+; with exit code SETUP_EXIT_STOPPED and says so (in a box when it has
+; windows); nothing else has been changed at that point.
 ;
 ; Once the new one is in place the update has succeeded, whatever becomes of
 ; the old file: a Quorvane that still runs from it (in another user's session,
@@ -694,7 +813,7 @@ Function SwapInProgram
   ${EndIf}
   MessageBox MB_OK|MB_ICONSTOP "Quorvane.exe could not be replaced: the installed Quorvane \
     is kept as it was." /SD IDOK
-  SetErrorLevel 2
+  SetErrorLevel ${SETUP_EXIT_STOPPED}
   Abort "Quorvane.exe could not be replaced: nothing was changed."
 FunctionEnd
 
@@ -886,7 +1005,7 @@ Function .onInit
     !insertmacro UnselectSection ${SecAutoRun}
   ${Else}
     MessageBox MB_OK|MB_ICONSTOP "Unknown value of /AUTORUN: $1 (1 or 0)" /SD IDOK
-    SetErrorLevel 2
+    SetErrorLevel ${SETUP_EXIT_STOPPED}
     Quit
   ${EndIf}
 FunctionEnd
@@ -896,7 +1015,7 @@ FunctionEnd
 ; Removes the user's virtualised copy of the settings in one registry view
 ; ("" or "WOW6432Node\"), and the vendor's key above it once that is empty.
 !macro RemoveVirtualCopy view
-  DeleteRegKey HKCU "${VIRTUAL_STORE}\${view}${VENDOR_KEY}\KOLB1008"
+  DeleteRegKey HKCU "${VIRTUAL_STORE}\${view}${SETTINGS_BELOW_SOFTWARE}"
   DeleteRegKey /ifempty HKCU "${VIRTUAL_STORE}\${view}${VENDOR_KEY}"
 !macroend
 
@@ -911,7 +1030,7 @@ Function un.onInit
   ${AndIf} $1 != ""
     MessageBox MB_OK|MB_ICONSTOP "Unknown switch /REMOVESETTINGS$1 (/REMOVESETTINGS alone \
       removes the settings): nothing was removed." /SD IDOK
-    SetErrorLevel 2
+    SetErrorLevel ${SETUP_EXIT_STOPPED}
     Quit
   ${EndIf}
   Push $EXEDIR
@@ -957,8 +1076,8 @@ Function un.RemoveThroughCopy
   ${If} $1 == ""
     MessageBox MB_OK|MB_ICONSTOP "The uninstaller could not run its copy in $PLUGINSDIR: \
       nothing was removed." /SD IDOK
-    StrCpy $1 2
-  ${ElseIf} $1 = 0
+    StrCpy $1 ${SETUP_EXIT_STOPPED}
+  ${ElseIf} $1 = ${SETUP_EXIT_DONE}
   ${AndIf} ${FileExists} "$EXEPATH"
     ClearErrors
     Rename "$EXEPATH" "$PLUGINSDIR\uninstall.exe"
@@ -1028,7 +1147,7 @@ Section "Uninstall"
   Call un.RemoveProgramFile
   Pop $0
   ${If} $0 != 1
-    SetErrorLevel 2
+    SetErrorLevel ${SETUP_EXIT_STOPPED}
     Abort "Quorvane.exe is in use: nothing was removed."
   ${EndIf}
   ; What an update that could not finish may have left beside it, and what
@@ -1060,7 +1179,7 @@ Section "Uninstall"
     ; Where this 32-bit program's settings are: on 64-bit Windows in the
     ; registry's 32-bit view.
     ${If} ${RunningX64}
-      DetailPrint "The settings are kept under HKLM\Software\Wow6432Node\${VENDOR_KEY}\KOLB1008"
+      DetailPrint "The settings are kept under HKLM\Software\Wow6432Node\${SETTINGS_BELOW_SOFTWARE}"
     ${Else}
       DetailPrint "The settings are kept under HKLM\${SETTINGS_KEY}"
     ${EndIf}
