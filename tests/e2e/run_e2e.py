@@ -35,6 +35,8 @@ from dialogs_test import DialogsTest, NoSplashTest  # noqa: E402
 from first_run_test import FirstRunTest  # noqa: E402
 from free_now_test import FreeNowTest  # noqa: E402
 from install_test import InstallTest  # noqa: E402
+from old_windows_test import (Nt40FirstRunTest, Nt40SingleCopyTest,  # noqa: E402
+                              Win98FirstRunTest, Win98SingleCopyTest)
 from planted_dll_test import PlantedDllTest  # noqa: E402
 from program_case import Config, runs_on  # noqa: E402
 from scaling_test import Scaled120Test, Scaled144Test, Scaled192Test  # noqa: E402
@@ -47,7 +49,8 @@ from wine_session import Session  # noqa: E402
 
 ORDER = [FirstRunTest, SecondRunTest, SingleCopyTest, PlantedDllTest, FreeNowTest,
          SummaryLayoutTest, SummaryLayoutBitmapFaceTest, StatusLineTest, DialogsTest, NoSplashTest,
-         ToolkitTest, Scaled144Test, Scaled120Test, Scaled192Test]
+         ToolkitTest, Scaled144Test, Scaled120Test, Scaled192Test, Nt40FirstRunTest,
+         Nt40SingleCopyTest, Win98FirstRunTest, Win98SingleCopyTest]
 
 
 def parse_args():
