@@ -106,6 +106,15 @@ Var Started    ; 1 when the installer has started the installed program
 Var NoShell    ; 1 when there is no shell to start it as the user
 Var InstalledKB ; what the installation takes on disk, in KB
 
+; Windows Vista and later draw the pages at the screen's DPI instead of
+; stretching them as a picture. The last page's picture is drawn twice as large
+; as its box at 100% (resources/art/wizard.scene): it is shrunk to the box at
+; 100%, 150% and 200%, never enlarged.
+ManifestDPIAware true
+!ifndef WIZARD_BITMAP
+  !define WIZARD_BITMAP "../build/win32/resources/wizard.bmp"
+!endif
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING

@@ -30,7 +30,8 @@ out=${QUORVANE_BUILD:-build}
 ((build)) && bash scripts/build.sh win32
 exe=$out/win32/Quorvane.exe
 icon=$out/win32/resources/mainicon.ico
-for file in "$exe" "$icon"; do
+wizard=$out/win32/resources/wizard.bmp
+for file in "$exe" "$icon" "$wizard"; do
   if [[ ! -f $file ]]; then
     echo "release: $file is missing; build the win32 preset first" >&2
     exit 1
@@ -96,7 +97,7 @@ setup=Quorvane-$version-setup.exe
 zip=Quorvane-$version.zip
 
 makensis -V2 -WX -DVERSION="$version" -DPROGRAM="$exe" -DICON="$icon" \
-  -DOUTFILE="$dest/$setup" installer/quorvane.nsi
+  -DWIZARD_BITMAP="$wizard" -DOUTFILE="$dest/$setup" installer/quorvane.nsi
 check "${installer_dlls[@]}" "$dest/$setup"
 
 # README.txt for Windows users: the version filled in, CRLF line ends.
