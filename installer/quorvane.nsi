@@ -60,6 +60,12 @@ RequestExecutionLevel admin
 !ifndef OUTFILE
   !define OUTFILE "Quorvane-${VERSION}-setup.exe"
 !endif
+; Signing (scripts/release.sh defines SIGN_SCRIPT when it has a certificate):
+; the uninstaller before the installer takes it in, and the installer once written.
+!ifdef SIGN_SCRIPT
+  !uninstfinalize 'bash "${SIGN_SCRIPT}" "%1" "Quorvane uninstaller"' = 0
+  !finalize 'bash "${SIGN_SCRIPT}" "%1" "Quorvane setup"' = 0
+!endif
 
 !define PUBLISHER "The Quorvane developers"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"

@@ -17,6 +17,7 @@ constexpr std::uint32_t kWrite = 0x20006;  // KEY_WRITE
 
 // Value types, numerically the Win32 ones.
 constexpr std::uint32_t kTypeSz = 1;
+constexpr std::uint32_t kTypeExpandSz = 2;
 constexpr std::uint32_t kTypeDword = 4;
 
 using Key = std::uintptr_t;  // 0 is no key

@@ -10,7 +10,9 @@ rights. What is shown is the way it is started: by the shell (explorer.exe is
 its parent), not by the installer.
 
 The release comes from scripts/release.sh; run_e2e.py --release DIR runs this
-class (and only it) on that folder's installer.
+class (and only it) on that folder's installer. A signed release (with
+--sign-ca, the certificate authority it is signed under) must carry valid
+signatures on the installer and on what it installs, the uninstaller included.
 """
 
 import glob
@@ -19,6 +21,7 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import threading
 import time
 import zipfile
@@ -265,6 +268,18 @@ class InstallTest(ProgramCase):
         rc, _ = s.driver("nopid", UNINSTALLER_COPY, timeout_ms=20000, check=False)
         self.assertEqual(rc, 0, "the uninstaller still runs")
 
+    @staticmethod
+    def without_signature(program):
+        """A signed program's bytes with its signature taken out."""
+        with tempfile.TemporaryDirectory() as folder:
+            signed, plain = (os.path.join(folder, n) for n in ("signed.exe", "plain.exe"))
+            with open(signed, "wb") as f:
+                f.write(program)
+            subprocess.run(["osslsigncode", "remove-signature", "-in", signed, "-out", plain],
+                           check=True, capture_output=True)
+            with open(plain, "rb") as f:
+                return f.read()
+
     # --- the tests -----------------------------------------------------------
 
     def test_00_release_folder(self):
@@ -276,8 +291,11 @@ class InstallTest(ProgramCase):
                          "files in SHA256SUMS")
         with zipfile.ZipFile(self.zip) as z:
             self.assertEqual(sorted(z.namelist()), ["Quorvane.exe", "README.txt"])
+            program = z.read("Quorvane.exe")
+            if Config.sign_ca:
+                program = self.without_signature(program)
             with open(Config.exe, "rb") as f:
-                self.assertEqual(z.read("Quorvane.exe"), f.read(), "the zip's program")
+                self.assertEqual(program, f.read(), "the zip's program")
             readme = z.read("README.txt")
         self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"), "a line end without CR")
         self.assertEqual(readme.count(b"\r"), readme.count(b"\r\n"), "a CR without LF")
@@ -336,6 +354,21 @@ class InstallTest(ProgramCase):
              os.path.join(self.install_dir, "uninstall.exe")],
             capture_output=True, text=True)
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+
+    def test_01a_signatures(self):
+        """A signed release: the installer, and the program and the uninstaller
+        that it installed, are signed under the certificate authority."""
+        if not Config.sign_ca:
+            self.skipTest("an unsigned release (no --sign-ca)")
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
+        for path in (self.setup, *(os.path.join(self.install_dir, name)
+                                   for name in ("Quorvane.exe", "uninstall.exe"))):
+            done = subprocess.run(["osslsigncode", "verify", "-CAfile", Config.sign_ca,
+                                   "-in", path], capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, f"{os.path.basename(path)}: the signature does "
+                             f"not verify:\n{done.stdout}{done.stderr}")
+            self.assertRegex(done.stdout, r"Message digest algorithm *: SHA256",
+                             os.path.basename(path))
 
     def test_02_a_copy_elsewhere_leaves_the_entry_alone(self):
         s = self.session()

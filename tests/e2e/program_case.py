@@ -40,6 +40,7 @@ class Config:
     screenshots = None
     logs = None
     release = None  # the release folder whose installer is tested
+    sign_ca = None  # for a signed release: the certificate authority it verifies against
 
 
 def also_win32(test):
