@@ -1,3 +1,6 @@
+// A seam: each backend (platform/win32/, platform/headless/) implements it,
+// and the program calls it.
+//
 // Names of files as the system reads them, so that two spellings of one file
 // can be told to be the same and a file that is gone can be told from one the
 // system cannot see now: the kind of a drive, what a look-up of a file found,

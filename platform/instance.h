@@ -13,14 +13,16 @@
 
 #include <cstdint>
 
+#include "resources/shared_names.h"
+
 namespace plat {
 
 // The requests, numbered as they travel in the message's wParam. The numbers
-// are fixed: installers send them.
+// are fixed: installers send them (resources/shared_names.h).
 enum class CopyCommand : std::uint8_t {
   None = 0,  // not a request of ours
-  Show = 1,  // show the main window and bring it to the front
-  End = 2,   // end as at the end of the Windows session: settings saved, no question
+  Show = QV_COMMAND_SHOW,  // show the main window and bring it to the front
+  End = QV_COMMAND_END,    // end as at the end of the Windows session: settings saved, no question
 };
 
 // The request a message's number stands for; None for any other number.

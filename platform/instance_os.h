@@ -1,3 +1,6 @@
+// A seam: each backend (platform/win32/, platform/headless/) implements it;
+// only the toolkit in platform/ calls it.
+//
 // What the operating system offers for one copy of the program per session:
 // a named object that the first copy makes, the running copy's window, and a
 // message to it. Only the toolkit's own code calls these (platform/instance.h).

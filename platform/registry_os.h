@@ -1,3 +1,6 @@
+// A seam: each backend (platform/win32/, platform/headless/) implements it,
+// and the program calls it.
+//
 // The system registry, with the semantics of the Win32 ANSI calls that the
 // settings store relies on. Results are 0 on success, non-zero on failure.
 #pragma once

@@ -6,11 +6,12 @@
 #include "platform/application.h"
 #include "platform/boxes.h"
 #include "platform/files_os.h"
+#include "resources/shared_names.h"
 #include "settings/reg.h"
 #include "settings/settings.h"
 
-const char* const RunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char* const AutoRunValue = "KOLB autorun command";
+const char* const RunKeyPath = QV_RUN_KEY;
+const char* const AutoRunValue = QV_RUN_VALUE;
 
 namespace reg = plat::reg;
 

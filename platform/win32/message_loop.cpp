@@ -4,12 +4,13 @@
 #include "platform/peers.h"
 #include "platform/win32/win32_internal.h"
 #include "resources/resource_names.h"
+#include "resources/shared_names.h"
 
 namespace plat::win32 {
 
 const char kFormClass[] = "QuorvaneForm";
 const char kFrameClass[] = "QuorvaneFrame";
-const char kUtilityClass[] = "QuorvaneApp";
+const char kUtilityClass[] = QV_APP_WINDOW_CLASS;
 
 namespace {
 

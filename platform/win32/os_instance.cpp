@@ -3,6 +3,7 @@
 #include "platform/instance.h"
 #include "platform/instance_os.h"
 #include "platform/win32/win32_internal.h"
+#include "resources/shared_names.h"
 
 namespace plat {
 
@@ -12,13 +13,13 @@ namespace {
 
 // Requests by number (1 show, 2 end), as every version and installer sends
 // them; and the show request alone, the one message let through the filter.
-const char kCommandMessageName[] = "Quorvane.Command";
-const char kShowMessageName[] = "Quorvane.Show";
+const char kCommandMessageName[] = QV_COMMAND_MESSAGE;
+const char kShowMessageName[] = QV_SHOW_MESSAGE;
 // Windows 2000 and later NT keep one namespace of named objects per session
 // (fast user switching, terminal servers) under the prefix "Local\". NT 4
 // refuses a backslash in the name, and Windows 9x has only one session: they
 // take the name without the prefix.
-const char kSessionMutexName[] = "Local\\Quorvane.Running";
+const char kSessionMutexName[] = "Local\\" QV_RUNNING_MUTEX;
 constexpr int kSessionPrefixLength = 6;
 // How long a start waits for the running copy to answer its request.
 constexpr UINT kAnswerTimeoutMs = 5000;

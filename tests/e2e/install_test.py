@@ -28,6 +28,8 @@ import zipfile
 
 from program_case import (AUTORUN_VALUE, DEFAULT_SETTINGS, RUN_KEY, SETTINGS_KEY, Config,
                           ProgramCase)
+from shared_names import (APP_WINDOW_CLASS as UTILITY_CLASS, SETTINGS_PARENT, SETUP_EXIT_CANCELLED,
+                          SETUP_EXIT_DONE, SETUP_EXIT_STOPPED)
 from wine_session import IDNO, IDOK, IDYES, WINE, Program, poll
 from wizard import SETUP_TITLE, UNINSTALL_TITLE, page_window, question_box, wait_for_text
 
@@ -40,7 +42,6 @@ INSTALLED_EXE = INSTALL_DIR + r"\Quorvane.exe"
 UNINSTALLER = INSTALL_DIR + r"\uninstall.exe"
 IDCANCEL = 2
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
-SETTINGS_PARENT = r"HKLM\Software\Korvath"
 # The uninstaller copies itself to a temporary folder under this name and runs
 # the copy, which does the work: NSIS's own way when it is started without
 # "_?=", and Quorvane's (which waits for the copy) when the entry's commands
@@ -57,7 +58,6 @@ I386_ROOT = os.environ.get("QUORVANE_I386_ROOT") or os.path.join(
 ROOT_WINE64 = os.path.join(I386_ROOT, "usr", "lib", "wine", "wine64")
 # Windows' list of files to delete at the next restart.
 SESSION_MANAGER = r"HKLM\System\CurrentControlSet\Control\Session Manager"
-UTILITY_CLASS = "QuorvaneApp"
 # A portable copy of the same program elsewhere.
 COPY_ELSEWHERE = r"C:\Tools\Quorvane.exe"
 # Where Windows keeps a user's own copy of the settings that the program saved
@@ -104,7 +104,8 @@ class InstallTest(ProgramCase):
         return code
 
     def install(self, *args):
-        self.assertEqual(self.run_windows_program(self.setup, "/S", *args), 0, "installer")
+        self.assertEqual(self.run_windows_program(self.setup, "/S", *args), SETUP_EXIT_DONE,
+                         "installer")
 
     def run_entry_command(self, name, *args, timeout=120):
         """Runs a command of the Add/Remove Programs entry exactly as it is
@@ -127,7 +128,7 @@ class InstallTest(ProgramCase):
         self.assert_no_uninstaller_copy()
         return code
 
-    def uninstall(self, *args, code=0):
+    def uninstall(self, *args, code=SETUP_EXIT_DONE):
         """Runs the quiet uninstall command that Add/Remove Programs holds and
         checks its exit code."""
         self.assertEqual(self.run_entry_command("QuietUninstallString", *args), code,
@@ -306,7 +307,8 @@ class InstallTest(ProgramCase):
     def test_01_silent_install(self):
         s = self.session()
         # A choice the installer does not know stops it before it changes anything.
-        self.assertEqual(self.run_windows_program(self.setup, "/S", "/AUTORUN=yes"), 2)
+        self.assertEqual(self.run_windows_program(self.setup, "/S", "/AUTORUN=yes"),
+                         SETUP_EXIT_STOPPED)
         self.assertIsNone(self.installed_files())
 
         self.install("/AUTORUN=1")
@@ -485,7 +487,8 @@ class InstallTest(ProgramCase):
         holder = self.hold(new, "--share-write")
         utility = self.running_copy()
         restarted = self.watch_start()
-        self.assertEqual(self.run_windows_program(self.setup, "/S"), 2, "the installer")
+        self.assertEqual(self.run_windows_program(self.setup, "/S"), SETUP_EXIT_STOPPED,
+                         "the installer")
         self.let_go(holder)
         with open(installed, "rb") as f:
             self.assertEqual(f.read(), old, "the installed program was not kept")
@@ -504,7 +507,7 @@ class InstallTest(ProgramCase):
         s = self.session()
         entry, files = self.uninstall_entry(), self.installed_files()
         holder = self.hold(INSTALLED_EXE)
-        self.uninstall(code=2)
+        self.uninstall(code=SETUP_EXIT_STOPPED)
         self.let_go(holder)
         self.assertEqual(self.uninstall_entry(), entry, "the Add/Remove Programs entry")
         self.assertEqual(self.installed_files(), files)
@@ -542,7 +545,7 @@ class InstallTest(ProgramCase):
         self.put_virtual_copies(neighbour=True)
         # Only the switch itself removes the settings; with anything joined to
         # it the uninstaller stops and removes nothing.
-        self.uninstall("/REMOVESETTINGS=0", code=2)
+        self.uninstall("/REMOVESETTINGS=0", code=SETUP_EXIT_STOPPED)
         self.assertIsNotNone(self.uninstall_entry(), "the Add/Remove Programs entry went")
         self.assertEqual(self.installed_files(), ["Quorvane.exe", "notes.txt", "uninstall.exe"])
         self.assertIsNotNone(s.reg_values(SETTINGS_PARENT), "the settings went")
@@ -570,7 +573,8 @@ class InstallTest(ProgramCase):
         wait_for_text(s, page, "Start Quorvane now", timeout=120)  # ticked
         started = self.watch_start()
         s.driver("press", page.hwnd, IDOK)  # Finish
-        self.assertEqual(setup.wait(timeout=30 * s.slowness), 0, "the installer's exit code")
+        self.assertEqual(setup.wait(timeout=30 * s.slowness), SETUP_EXIT_DONE,
+                         "the installer's exit code")
         # What the entry says the installation takes, what the page said it
         # would, and what it takes on disk.
         size_kb = int(self.uninstall_entry()["EstimatedSize"][1], 0)
@@ -602,7 +606,8 @@ class InstallTest(ProgramCase):
         running.join(timeout=150 * s.slowness)
         if "error" in outcome:
             raise outcome["error"]
-        self.assertEqual(outcome.get("code"), 1, "a cancelled uninstallation's exit code")
+        self.assertEqual(outcome.get("code"), SETUP_EXIT_CANCELLED,
+                         "a cancelled uninstallation's exit code")
         self.assertIsNotNone(self.uninstall_entry(), "the Add/Remove Programs entry went")
         self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
         self.put_virtual_copies()

@@ -10,10 +10,10 @@ import subprocess
 import time
 
 from program_case import Config, ProgramCase, also_win32
+from shared_names import APP_WINDOW_CLASS as UTILITY_CLASS, COMMAND_END as END, COMMAND_MESSAGE
+from shared_names import COMMAND_SHOW as SHOW, SHOW_MESSAGE
 from wine_session import WINE, Program, WM_LBUTTONUP, poll
 
-UTILITY_CLASS = "QuorvaneApp"
-SHOW, END = 1, 2
 # Wine's note of a call of the per-window message filter: window, message, action.
 FILTER_CALL = re.compile(r"ChangeWindowMessageFilterEx ([0-9a-fA-F]+) ([0-9a-fA-F]+) (\d+)")
 
@@ -63,7 +63,7 @@ class SingleCopyTest(ProgramCase):
         # (2 ends the program) stay with processes of its own level or higher.
         s = self.session()
         hwnd = int(self.utility_window(), 16)
-        show = int(s.driver("message", "Quorvane.Show")[1][0])
+        show = int(s.driver("message", SHOW_MESSAGE)[1][0])
 
         def log():
             with open(self.log_path(), "rb") as f:

@@ -22,8 +22,8 @@ using plat::BoxKind;
 using plat::headless::KeyName;
 namespace reg = plat::reg;
 
-const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char* const kEntry = "KOLB autorun command";
+const char* const kRunKey = RunKeyPath;
+const char* const kEntry = AutoRunValue;
 const char* const kExe = "C:\\Program Files\\Quorvane\\KOLB.exe";
 const char* const kCommand = "\"C:\\Program Files\\Quorvane\\KOLB.exe\"";
 // A copy elsewhere (a portable one in a folder of tools).

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/shared_names.h"
+
 namespace {
 
 constexpr UINT kTrayCallback = 0x829A;  // the program's notification-icon message
@@ -400,10 +402,10 @@ int EndSession(const Options& o) {
 // The program's registered request messages: a request by number (1 show,
 // 2 end), and the show request of its own, the one it lets through the
 // message filter.
-const char kCommandMessageName[] = "Quorvane.Command";
-const char kShowMessageName[] = "Quorvane.Show";
+const char kCommandMessageName[] = QV_COMMAND_MESSAGE;
+const char kShowMessageName[] = QV_SHOW_MESSAGE;
 // The single-copy mutex of the session.
-const char kSessionMutexName[] = "Local\\Quorvane.Running";
+const char kSessionMutexName[] = "Local\\" QV_RUNNING_MUTEX;
 
 int SendRequest(const Options& o, const char* name, WPARAM number) {
   const UINT message = RegisterWindowMessageA(name);
@@ -778,7 +780,7 @@ Decoy decoy;
 constexpr UINT kRecreate = WM_APP + 1;
 
 HWND MakeDecoyWindow() {
-  return CreateWindowExA(0, "QuorvaneApp", "", WS_POPUP, -32000, -32000, 1, 1, nullptr, nullptr,
+  return CreateWindowExA(0, QV_APP_WINDOW_CLASS, "", WS_POPUP, -32000, -32000, 1, 1, nullptr, nullptr,
                          GetModuleHandleA(nullptr), nullptr);
 }
 
@@ -829,7 +831,7 @@ int DecoyCommand(const Options& o) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = DecoyProc;
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "QuorvaneApp";
+  wc.lpszClassName = QV_APP_WINDOW_CLASS;
   if (!RegisterClassA(&wc) || !(decoy.window = MakeDecoyWindow())) return 1;
   std::printf("ready %s\n", Hex(decoy.window).c_str());
   std::fflush(stdout);
