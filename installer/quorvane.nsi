@@ -18,15 +18,17 @@
 ; SETUP_EXIT_STOPPED before anything changes.
 ;
 ; Exit codes (their numbers are in resources/shared_names.h). The installer:
-; SETUP_EXIT_DONE installed, SETUP_EXIT_CANCELLED cancelled, SETUP_EXIT_STOPPED
-; stopped (an unknown /AUTORUN value, or a Quorvane.exe that is in use and
+; SETUP_EXIT_DONE installed (also when the old Quorvane.exe is still in use, to
+; be deleted at the next restart), SETUP_EXIT_CANCELLED cancelled,
+; SETUP_EXIT_STOPPED stopped (an unknown /AUTORUN value, or a Quorvane.exe that
 ; could not be replaced: the installed copy is kept), SETUP_EXIT_NOT_ADMIN not
-; an administrator. The uninstaller: SETUP_EXIT_DONE removed,
-; SETUP_EXIT_CANCELLED cancelled, SETUP_EXIT_STOPPED not removed (a file in
-; use, or an unknown /REMOVESETTINGS value), SETUP_EXIT_NOT_ADMIN not an
-; administrator. The uninstaller that the
-; Add/Remove Programs entry starts ends only when the removal has ended (see
-; un.onInit).
+; an administrator. The uninstaller: SETUP_EXIT_DONE removed (also when
+; Quorvane.exe is still in use, to be deleted at the next restart),
+; SETUP_EXIT_CANCELLED cancelled, SETUP_EXIT_STOPPED not removed (a
+; Quorvane.exe that can be neither deleted nor renamed, or an unknown
+; /REMOVESETTINGS value), SETUP_EXIT_NOT_ADMIN not an administrator. The
+; uninstaller that the Add/Remove Programs entry starts ends only when the
+; removal has ended (see un.onInit).
 ;
 ; The installer runs with an administrator's rights; Quorvane must not. What it
 ; starts (its last page's "Start Quorvane now", the restart after an update) is
@@ -115,6 +117,19 @@ RequestExecutionLevel admin
 !insertmacro SharedNumber SETUP_EXIT_NOT_ADMIN QV_SETUP_EXIT_NOT_ADMIN
 !define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
 !define TH32CS_SNAPMODULE 8
+; A file moved aside is named <name>.<n>.old, n from 1 to this.
+!define ASIDE_AT_MOST 99
+; The system's numbers that the calls through the System plug-in take.
+!define /ifndef HKEY_LOCAL_MACHINE 0x80000002
+!define /ifndef KEY_QUERY_VALUE 1
+!define /ifndef REG_SZ 1
+!define /ifndef REG_EXPAND_SZ 2
+!define /ifndef MAX_PATH 260
+!define /ifndef DRIVE_FIXED 3
+!define /ifndef INVALID_FILE_ATTRIBUTES -1
+!define /ifndef ERROR_FILE_NOT_FOUND 2
+!define /ifndef ERROR_PATH_NOT_FOUND 3
+!define /ifndef MOVEFILE_DELAY_UNTIL_REBOOT 4
 
 Name "Quorvane"
 OutFile "${OUTFILE}"
@@ -283,8 +298,9 @@ FunctionEnd
 ; "QuorvaneApp", and the request comes from an administrator. The search looks
 ; at no more than SEARCH_AT_MOST_WINDOWS windows of the class in
 ; SEARCH_AT_MOST_MS milliseconds, whatever such windows answer or do. A copy
-; that does not take the request (one older than it) is left alone: replacing
-; or deleting its file then fails and the user is asked to exit it.
+; that this does not reach runs on from its file: one in another user's
+; session (a window is found only in its own session), or one older than this
+; request. Its file is then moved aside and deleted at the next restart.
 Function ${un}EndRunningCopy
   Push $0 ; the request message
   Push $1 ; the window last looked at
@@ -347,20 +363,106 @@ Function ${un}EndRunningCopy
   Pop $0
 FunctionEnd
 
-; The file that the command on the stack starts, read as Windows reads a
-; command line: the path in quotation marks; without them, the shortest run of
-; words that names an existing file, else the whole text (blanks around it left
-; out). The program reads its start-with-Windows entry the same way.
-Function ${un}StartedFile
+; Whose the start-with-Windows entry is, on the stack: "none" (no entry),
+; "empty" (an entry with no text), "own" (it starts this installation's
+; Quorvane.exe), "stale" (it starts a file that is provably gone: see
+; FileIsGone) or "other" (another copy's, or one that cannot be told apart
+; from another copy's). Only an "own", "empty" or "stale" entry is ever
+; rewritten or removed; an "other" one is left as it is. The program judges
+; its entry by the same rules.
+;
+; A REG_EXPAND_SZ entry ("%SystemDrive%\Apps\Quorvane.exe", as Windows itself
+; often writes paths) is judged as Explorer reads it at logon: expanded, here
+; with the installer's environment. A variable may name another folder for
+; each user who logs on, so an entry that holds one is never stale. One that
+; is longer than the installer's strings, or not a text, cannot be read
+; whole: "other".
+;
+; The command in quotation marks starts the file between them. Without them,
+; Windows (CreateProcess) tries the words one by one ("C:\Data\My.exe" before
+; "C:\Data\My Tools\Quorvane.exe"), so such a command is this copy's only when
+; its text is this copy's path, alone or followed by a blank and arguments,
+; in whatever letter case or short form; anything else unquoted is "other".
+Function ${un}RunEntryOwner
+  Push $0 ; the command
+  Push $1
+  Push $2 ; the value's type
+  Push $3 ; its size in bytes, its terminating zero included
+  Push $4 ; the verdict
+  Push $5 ; 1 when the entry holds variables
+  StrCpy $4 "none"
+  StrCpy $5 0
+  System::Call 'advapi32::RegOpenKeyExA(p ${HKEY_LOCAL_MACHINE}, t "${RUN_KEY}", i 0, \
+    i ${KEY_QUERY_VALUE}, *p .r1) i .r0'
+  ${If} $0 = 0
+    System::Call 'advapi32::RegQueryValueExA(p r1, t "${RUN_VALUE}", p 0, *i .r2, p 0, \
+      *i 0 r3) i .r0'
+    System::Call 'advapi32::RegCloseKey(p r1)'
+    ${If} $0 <> 0 ; no entry
+    ${ElseIf} $2 <> ${REG_SZ}
+    ${AndIf} $2 <> ${REG_EXPAND_SZ}
+      StrCpy $4 "other"
+    ${ElseIf} $3 > ${NSIS_MAX_STRLEN}
+      StrCpy $4 "other"
+    ${Else}
+      ReadRegStr $0 HKLM "${RUN_KEY}" "${RUN_VALUE}"
+      StrCpy $4 "other"
+      ${If} $0 == ""
+        StrCpy $4 "empty"
+      ${ElseIf} $2 = ${REG_EXPAND_SZ}
+        StrCpy $1 0
+        ${Do}
+          StrCpy $3 $0 1 $1
+          ${IfThen} $3 == "" ${|} ${ExitDo} ${|}
+          ${If} $3 == "%"
+            StrCpy $5 1
+            ${ExitDo}
+          ${EndIf}
+          IntOp $1 $1 + 1
+        ${Loop}
+        System::Call 'kernel32::ExpandEnvironmentStringsA(t r0, t .r1, i ${NSIS_MAX_STRLEN}) i .r3'
+        ${If} $3 > 0
+        ${AndIf} $3 <= ${NSIS_MAX_STRLEN}
+          StrCpy $0 $1
+        ${Else}
+          StrCpy $0 "" ; not expanded: "other"
+        ${EndIf}
+      ${EndIf}
+      ${If} $4 == "other"
+        Push $0
+        Push $5
+        Call ${un}JudgeCommand
+        Pop $4
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  StrCpy $0 $4
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
   Exch $0
+FunctionEnd
+
+; The verdict on the command on the stack, beneath it 1 when the entry held
+; variables (then never "stale"): see RunEntryOwner.
+Function ${un}JudgeCommand
+  Exch $5 ; 1 when the entry held variables
+  Exch
+  Exch $0 ; the command
   Push $1
   Push $2
+  Push $3
+  Push $4 ; the verdict
+  StrCpy $4 "other"
   ${Do}
     StrCpy $1 $0 1
     ${IfThen} $1 != " " ${|} ${ExitDo} ${|}
     StrCpy $0 $0 "" 1
   ${Loop}
   ${If} $1 == '"'
+    ; The file between the quotation marks (to the end, without the second).
     StrCpy $0 $0 "" 1
     StrCpy $1 0
     ${Do}
@@ -370,103 +472,249 @@ Function ${un}StartedFile
       IntOp $1 $1 + 1
     ${Loop}
     StrCpy $0 $0 $1
-  ${Else}
+    Push $0
+    Call ${un}IsThisProgram
+    Pop $1
+    ${If} $1 = 1
+      StrCpy $4 "own"
+    ${ElseIf} $5 != 1
+      Push $0
+      Call ${un}FileIsGone
+      Pop $1
+      ${IfThen} $1 = 1 ${|} StrCpy $4 "stale" ${|}
+    ${EndIf}
+  ${ElseIf} $0 != ""
     ${Do}
       StrCpy $1 $0 1 -1
       ${IfThen} $1 != " " ${|} ${ExitDo} ${|}
       StrCpy $0 $0 -1
     ${Loop}
+    ; Each run of words up to a blank, and the whole text last. A run longer
+    ; than this copy's path and than any path the ANSI file calls take can be
+    ; neither: the search stops there, so that a text of many words costs no
+    ; more than one of a few.
+    StrLen $3 "$INSTDIR\Quorvane.exe"
+    ${IfThen} $3 < ${MAX_PATH} ${|} IntOp $3 ${MAX_PATH} - 1 ${|}
     StrCpy $1 0
     ${Do}
+      IntOp $1 $1 + 1
+      ${IfThen} $1 > $3 ${|} ${ExitDo} ${|}
       StrCpy $2 $0 1 $1
-      ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
       ${If} $2 == " "
+      ${OrIf} $2 == ""
         StrCpy $2 $0 $1
-        ${If} ${FileExists} $2
-        ${AndIfNot} ${FileExists} "$2\*.*"
-          StrCpy $0 $2
+        Push $2
+        Call ${un}IsThisProgram
+        Pop $2
+        ${If} $2 = 1
+          StrCpy $4 "own"
           ${ExitDo}
         ${EndIf}
+        StrCpy $2 $0 1 $1
+        ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
       ${EndIf}
-      IntOp $1 $1 + 1
     ${Loop}
   ${EndIf}
+  StrCpy $0 $4
+  Pop $4
+  Pop $3
   Pop $2
   Pop $1
+  Exch
+  Pop $5
   Exch $0
 FunctionEnd
 
-; 1 when the start-with-Windows entry starts this installation's Quorvane.exe,
-; in whatever spelling, else 0 (also when there is no entry).
-Function ${un}RunValueIsOwn
-  Push $0
-  ReadRegStr $0 HKLM "${RUN_KEY}" "${RUN_VALUE}"
-  ${If} $0 == ""
-    StrCpy $0 0
+; 1 when the path on the stack names this installation's Quorvane.exe, as
+; Windows compares file names: the same text, letter case aside, or, for a
+; full path on a fixed local drive, the same once short (8.3) parts are made
+; long (SameFile). No other path is looked up: a share that cannot be reached
+; would keep the installer waiting, a floppy drive without a disk ask for one.
+Function ${un}IsThisProgram
+  Exch $0
+  Push $1
+  StrCpy $1 0
+  ${If} $0 == "$INSTDIR\Quorvane.exe"
+    StrCpy $1 1
   ${Else}
     Push $0
-    Call ${un}StartedFile
-    Push "$INSTDIR\Quorvane.exe"
-    Call ${un}SameFile
-    Pop $0
+    Call ${un}OnFixedDrive
+    Pop $1
+    ${If} $1 = 1
+      Push $0
+      Push "$INSTDIR\Quorvane.exe"
+      Call ${un}SameFile
+      Pop $1
+    ${EndIf}
   ${EndIf}
+  StrCpy $0 $1
+  Pop $1
   Exch $0
 FunctionEnd
 
-; Deletes the start-with-Windows entry, but only when it starts this copy: an
-; entry for a copy elsewhere is that copy's.
-Function ${un}RemoveOwnRunValue
-  Push $0
-  Call ${un}RunValueIsOwn
-  Pop $0
-  ${If} $0 = 1
+; 1 when the path on the stack is a full path on a fixed local drive
+; ("C:\...", where GetDriveTypeA says DRIVE_FIXED), else 0.
+Function ${un}OnFixedDrive
+  Exch $0
+  Push $1
+  StrCpy $1 $0 2 1
+  ${If} $1 == ":\"
+    StrCpy $1 $0 3
+    System::Call 'kernel32::GetDriveTypeA(t r1) i .r1'
+  ${Else}
+    StrCpy $1 0
+  ${EndIf}
+  ${If} $1 = ${DRIVE_FIXED}
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; 1 when the file on the stack is provably gone, else 0: its full path, shorter
+; than MAX_PATH, is on a fixed local drive, and the system reports the file or
+; a folder on its path missing (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND).
+; Anything else it cannot tell: a network share, a removable, CD or RAM drive,
+; a letter with no drive behind it now, a disk that is not ready, access
+; denied, a name too long may all hide a file that is there for the users who
+; log on.
+Function ${un}FileIsGone
+  Exch $0
+  Push $1
+  Push $2
+  StrLen $1 $0
+  ${If} $1 < ${MAX_PATH}
+    Push $0
+    Call ${un}OnFixedDrive
+    Pop $1
+  ${Else}
+    StrCpy $1 0
+  ${EndIf}
+  ${If} $1 = 1
+    StrCpy $1 0
+    System::Call 'kernel32::GetFileAttributesA(t r0) i .r0 ?e'
+    Pop $2 ; its last error
+    ${If} $0 = ${INVALID_FILE_ATTRIBUTES}
+      ${If} $2 = ${ERROR_FILE_NOT_FOUND}
+      ${OrIf} $2 = ${ERROR_PATH_NOT_FOUND}
+        StrCpy $1 1
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  StrCpy $0 $1
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; Removes the start-with-Windows entry when the verdict on the stack (of
+; RunEntryOwner) is "own", "empty" or "stale".
+Function ${un}RemoveRunEntry
+  Exch $0
+  ${If} $0 == "empty"
+    DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
+  ${ElseIf} $0 == "own"
     DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
     DetailPrint "Quorvane no longer starts with Windows"
+  ${ElseIf} $0 == "stale"
+    DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
+    DetailPrint "Removed the start-with-Windows entry of a Quorvane that is no longer there"
   ${EndIf}
   Pop $0
 FunctionEnd
 
-; Deletes a file that a program that just ended may still hold for a moment,
-; or with a second name moves it aside to that name (replacing a file left
-; there): tries for about five seconds, then asks the user to exit Quorvane and
-; retry. Takes the file, then the name aside or "" to delete; leaves 1 on the
-; stack when the file is gone from its name, 0 when the user cancelled (a
-; silent run cancels).
-Function ${un}FreeProgramFile
-  Exch $2 ; the name aside, or ""
-  Exch
-  Exch $0 ; the file
+; Deletes a file that a program that just ended may still hold for a moment:
+; tries for about five seconds (the details show the first try). Leaves 1
+; when the file is gone, else 0.
+Function ${un}DeleteInTime
+  Exch $0
   Push $1
+  StrCpy $1 0
   ${Do}
-    StrCpy $1 0
-    ${Do}
-      ${If} $2 == ""
-        Delete "$0"
-      ${Else}
-        Delete "$2"
-        Rename "$0" "$2"
-      ${EndIf}
-      ${IfNot} ${FileExists} "$0"
-      ${OrIf} $1 >= 20
-        ${Break}
-      ${EndIf}
-      IntOp $1 $1 + 1
-      Sleep 250
-    ${Loop}
+    Delete "$0"
+    SetDetailsPrint none
     ${IfNot} ${FileExists} "$0"
       StrCpy $1 1
-      ${Break}
+      ${ExitDo}
     ${EndIf}
-    StrCpy $1 0
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$0 is in use. Exit Quorvane (its menu in \
-      the notification area, Exit), then click Retry." /SD IDCANCEL IDRETRY retry
-    ${Break}
-    retry:
+    ${If} $1 >= 20
+      StrCpy $1 0
+      ${ExitDo}
+    ${EndIf}
+    IntOp $1 $1 + 1
+    Sleep 250
   ${Loop}
+  SetDetailsPrint both
   StrCpy $0 $1
   Pop $1
-  Exch
+  Exch $0
+FunctionEnd
+
+; Moves the file on the stack aside, within its folder, to a name of its own:
+; <name>.<n>.old with the first n from 1 that no file has. Leaves that name,
+; or "" when it could not be moved. A name of its own, because a file that an
+; earlier update or removal moved aside may still be in use under such a name
+; until the next restart.
+Function ${un}MoveAside
+  Exch $0
+  Push $1
+  Push $2
+  StrCpy $1 1
+  StrCpy $2 ""
+  ${Do}
+    ${IfNot} ${FileExists} "$0.$1.old"
+      ClearErrors
+      Rename "$0" "$0.$1.old"
+      ${IfNot} ${Errors}
+        StrCpy $2 "$0.$1.old"
+      ${EndIf}
+      ${ExitDo}
+    ${EndIf}
+    IntOp $1 $1 + 1
+  ${LoopUntil} $1 > ${ASIDE_AT_MOST}
+  StrCpy $0 $2
   Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; Has the file on the stack deleted at the next restart, and says so in the
+; details. Windows NT: MoveFileExA with MOVEFILE_DELAY_UNTIL_REBOOT adds it to
+; the Session Manager's PendingFileRenameOperations (HKLM, so it takes an
+; administrator, which the installer and the uninstaller run as); no restart
+; is asked for: nothing waits for it but the file. Windows 9x, which has no
+; such call: NSIS's Delete /REBOOTOK, which writes it into WININIT.INI.
+Function ${un}ScheduleDeletion
+  Exch $0
+  Push $1
+  ${If} ${IsNT}
+    System::Call 'kernel32::MoveFileExA(t r0, p 0, i ${MOVEFILE_DELAY_UNTIL_REBOOT}) i .r1'
+  ${Else}
+    Delete /REBOOTOK "$0"
+    StrCpy $1 1
+  ${EndIf}
+  ${If} $1 = 0
+    DetailPrint "In use, and could not be set to be deleted at the next restart: $0"
+  ${Else}
+    DetailPrint "In use, to be deleted at the next restart: $0"
+  ${EndIf}
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; Asks the user to exit Quorvane so that the file on the stack can be moved or
+; deleted. Leaves 1 for Retry, 0 for Cancel (a silent run cancels).
+Function ${un}AskToExit
+  Exch $0
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$0 is in use. Exit Quorvane (its menu in \
+    the notification area, Exit), then click Retry." /SD IDCANCEL IDRETRY retry
+  StrCpy $0 0
+  Goto done
+  retry:
+  StrCpy $0 1
+  done:
   Exch $0
 FunctionEnd
 !macroend
@@ -482,6 +730,8 @@ Section "Quorvane" SecProgram
   SetOutPath "$INSTDIR"
   Call SwapInProgram
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; An uninstaller that an earlier removal moved aside (see un.RemoveThroughCopy).
+  Delete "$INSTDIR\uninstall.exe.*.old"
 
   CreateShortCut "$SMPROGRAMS\Quorvane.lnk" "$INSTDIR\Quorvane.exe" "" \
     "$INSTDIR\Quorvane.exe" 0 SW_SHOWNORMAL "" "Keeps memory free"
@@ -502,47 +752,62 @@ Section "Quorvane" SecProgram
 SectionEnd
 
 ; Puts the new program in place of the installed one so that a failure at any
-; step leaves the installed copy as it was: the new one goes in beside it as
-; Quorvane.exe.new, the old one moves aside to Quorvane.exe.old, the new one
-; takes its name, and only then is the old one deleted (a Quorvane that did
-; not end runs on from it, and that deletion finds it out). On a failure the
-; old one goes back, a copy that was ended is started again, and the
-; installation stops with exit code SETUP_EXIT_STOPPED and says so (in a box
-; when it has windows). Nothing else has been changed at that point.
+; step before the new one has its name leaves the installed copy as it was:
+; the new one goes in beside it as Quorvane.exe.new, the old one moves aside
+; to a name of its own (see MoveProgramAside), the new one takes its name, and
+; only then is the old one deleted. On a failure until then the old one goes
+; back, a copy that was ended is started again, and the installation stops
+; with exit code SETUP_EXIT_STOPPED and says so (in a box when it has
+; windows); nothing else has been changed at that point.
+;
+; Once the new one is in place the update has succeeded, whatever becomes of
+; the old file: a Quorvane that still runs from it (in another user's session,
+; which the request to end does not reach) keeps it in use until it ends, and
+; Windows lets a running program's file be renamed, not deleted. So that file
+; stays aside under its own name and is deleted at the next restart; such a
+; copy runs on until its user logs off, and the new one starts at their next
+; logon. What earlier updates left aside and nothing holds any more goes
+; first.
 Function SwapInProgram
   SetOverwrite on
+  Delete "$INSTDIR\Quorvane.exe.*.old"
+  Delete "$INSTDIR\Quorvane.exe.old" ; the one name that updates used before
   ClearErrors
   File "/oname=Quorvane.exe.new" "${PROGRAM}"
   ${If} ${Errors}
     Goto failed
   ${EndIf}
-  Push "$INSTDIR\Quorvane.exe"
-  Push "$INSTDIR\Quorvane.exe.old"
-  Call FreeProgramFile
-  Pop $0
-  ${If} $0 != 1
-    Goto failed
+  StrCpy $1 "" ; the old one's name aside
+  ${If} ${FileExists} "$INSTDIR\Quorvane.exe"
+    Push "$INSTDIR\Quorvane.exe"
+    Call MoveProgramAside
+    Pop $1
+    ${If} $1 == ""
+      Goto failed
+    ${EndIf}
   ${EndIf}
   ClearErrors
   Rename "$INSTDIR\Quorvane.exe.new" "$INSTDIR\Quorvane.exe"
   ${If} ${Errors}
     Goto putBack
   ${EndIf}
-  Push "$INSTDIR\Quorvane.exe.old"
-  Push ""
-  Call FreeProgramFile
-  Pop $0
-  ${If} $0 = 1
-    Return
+  ${If} $1 != ""
+    Push $1
+    Call DeleteInTime
+    Pop $0
+    ${If} $0 != 1
+      Push $1
+      Call ScheduleDeletion
+    ${EndIf}
   ${EndIf}
-  Delete "$INSTDIR\Quorvane.exe" ; the new one, which nothing runs yet
+  Return
   putBack:
-  ${If} ${FileExists} "$INSTDIR\Quorvane.exe.old"
+  ${If} $1 != ""
     ; Just moved, so nothing should hold it; a scanner might for a moment.
     StrCpy $0 0
     ${Do}
       ClearErrors
-      Rename "$INSTDIR\Quorvane.exe.old" "$INSTDIR\Quorvane.exe"
+      Rename "$1" "$INSTDIR\Quorvane.exe"
       ${IfNot} ${Errors}
       ${OrIf} $0 >= 20
         ${ExitDo}
@@ -562,6 +827,45 @@ Function SwapInProgram
   Abort "Quorvane.exe could not be replaced: nothing was changed."
 FunctionEnd
 
+; Moves the installed Quorvane.exe (the file on the stack) aside to a name of
+; its own (MoveAside), so that a Quorvane still running from it cannot keep
+; the new program from its name, nor an old file that is still in use under
+; a fixed name keep the next update out. Windows NT renames a running
+; program's file; what makes this fail is a program that holds the file open
+; without sharing its deletion (a virus scanner, for a moment), or Windows 9x,
+; which does not rename a running program's file (it has one session, whose
+; Quorvane has been asked to end). It tries for about five seconds, then asks
+; the user to exit Quorvane and retry. Leaves the name aside, or "" when the
+; user cancelled (a silent run cancels).
+Function MoveProgramAside
+  Exch $0
+  Push $1
+  Push $2
+  ${Do}
+    StrCpy $1 0
+    ${Do}
+      Push $0
+      Call MoveAside
+      Pop $2
+      ${If} $2 != ""
+      ${OrIf} $1 >= 20
+        ${ExitDo}
+      ${EndIf}
+      IntOp $1 $1 + 1
+      Sleep 250
+    ${Loop}
+    ${IfThen} $2 != "" ${|} ${ExitDo} ${|}
+    Push $0
+    Call AskToExit
+    Pop $1
+    ${IfThen} $1 != 1 ${|} ${ExitDo} ${|}
+  ${Loop}
+  StrCpy $0 $2
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
 Section "Start Quorvane automatically with Windows" SecAutoRun
   WriteRegStr HKLM "${RUN_KEY}" "${RUN_VALUE}" `"$INSTDIR\Quorvane.exe"`
   DetailPrint "Quorvane starts with Windows"
@@ -569,7 +873,8 @@ SectionEnd
 
 Section "-Finish"
   ${IfNot} ${SectionIsSelected} ${SecAutoRun}
-    Call RemoveOwnRunValue
+    Call RunEntryOwner
+    Call RemoveRunEntry
   ${EndIf}
   ${If} $WasRunning == 1
     Call StartProgram
@@ -746,12 +1051,15 @@ Function .onInit
   ClearErrors
   ${GetOptions} $0 "/AUTORUN=" $1
   ${If} ${Errors}
-    ; An update keeps the choice the installed copy has; a new installation starts with it.
+    ; An update keeps the choice the installed copy has; a new installation
+    ; starts with it. An entry that starts a Quorvane that is gone (one since
+    ; moved) shows that it was meant to start: the update's entry replaces it.
     ReadRegStr $2 HKLM "${UNINST_KEY}" "UninstallString"
-    Call RunValueIsOwn
+    Call RunEntryOwner
     Pop $3
     ${If} $2 != ""
-    ${AndIf} $3 != 1
+    ${AndIf} $3 != "own"
+    ${AndIf} $3 != "stale"
       StrCpy $1 0
     ${Else}
       StrCpy $1 1
@@ -806,9 +1114,14 @@ FunctionEnd
 ; outcome). So it copies itself to a temporary folder, runs the copy in place
 ; of itself with the same switches and waits for it: the copy removes
 ; everything but this file. Then, when the removal succeeded, this file leaves
-; the folder (a running program's file can be moved, not deleted) for the
-; temporary folder, to be deleted at the next restart with that folder, and
-; the installation folder goes once it is empty. It ends with the copy's exit
+; the folder (Windows NT lets a running program's file be renamed, not
+; deleted) for the temporary folder, to be deleted at the next restart with
+; that folder, and the installation folder goes once it is empty. Where the
+; temporary folder is on another drive, the file moves aside within its folder
+; to a name of its own instead, and both go at the next restart. Only where a
+; running program's file cannot be renamed at all (Windows 9x; Wine) is it
+; deleted at the restart by its own name, which takes with it the uninstaller
+; of a reinstallation made before the restart. It ends with the copy's exit
 ; code, never returning. NSIS deletes the temporary folder ($PLUGINSDIR) and
 ; the copy as it ends.
 Function un.RemoveThroughCopy
@@ -834,8 +1147,13 @@ Function un.RemoveThroughCopy
   ${AndIf} ${FileExists} "$EXEPATH"
     ClearErrors
     Rename "$EXEPATH" "$PLUGINSDIR\uninstall.exe"
-    ${If} ${Errors} ; another drive, or Windows 9x: at the next restart
-      Delete /REBOOTOK "$EXEPATH"
+    ${If} ${Errors}
+      Push "$EXEPATH"
+      Call un.MoveAside
+      Pop $2
+      ${IfThen} $2 == "" ${|} StrCpy $2 "$EXEPATH" ${|}
+      Push $2
+      Call un.ScheduleDeletion
       RMDir /REBOOTOK "$INSTDIR"
     ${Else}
       Delete /REBOOTOK "$PLUGINSDIR\uninstall.exe"
@@ -847,28 +1165,76 @@ Function un.RemoveThroughCopy
   Quit
 FunctionEnd
 
+; Removes Quorvane.exe. It tries to delete it for about five seconds (a
+; Quorvane that just ended may hold it for a moment). A Quorvane that still
+; runs keeps it in use: one in another user's session, which the request to
+; end does not reach, runs on until that user logs off. Windows lets a running
+; program's file be renamed, not deleted, so the file moves aside to a name of
+; its own and is deleted at the next restart: not Quorvane.exe itself, which a
+; reinstallation before the restart would put back, to be deleted then. When
+; it cannot even be moved (a program holds it open without sharing its
+; deletion; Windows 9x), the user is asked to exit Quorvane and retry. Leaves
+; 1 when the file is gone from its name, 0 when the user cancelled (a silent
+; run cancels).
+Function un.RemoveProgramFile
+  Push $0
+  Push $1
+  ${Do}
+    Push "$INSTDIR\Quorvane.exe"
+    Call un.DeleteInTime
+    Pop $0
+    ${IfThen} $0 = 1 ${|} ${ExitDo} ${|}
+    Push "$INSTDIR\Quorvane.exe"
+    Call un.MoveAside
+    Pop $1
+    ${If} $1 != ""
+      Push $1
+      Call un.ScheduleDeletion
+      StrCpy $0 1
+      ${ExitDo}
+    ${EndIf}
+    Push "$INSTDIR\Quorvane.exe"
+    Call un.AskToExit
+    Pop $0
+    ${IfThen} $0 != 1 ${|} ${ExitDo} ${|}
+  ${Loop}
+  Pop $1
+  Exch $0
+FunctionEnd
+
 Section "Uninstall"
   SetShellVarContext all
   Call un.EndRunningCopy
-  Push "$INSTDIR\Quorvane.exe"
-  Push ""
-  Call un.FreeProgramFile
+  ; Whose the start-with-Windows entry is, judged while Quorvane.exe is there
+  ; to compare names with (a short name is made long only for a file that is
+  ; there); the entry goes only once the removal goes ahead.
+  Call un.RunEntryOwner
+  Pop $R0
+  Call un.RemoveProgramFile
   Pop $0
   ${If} $0 != 1
     SetErrorLevel ${SETUP_EXIT_STOPPED}
     Abort "Quorvane.exe is in use: nothing was removed."
   ${EndIf}
-  ; What an update that could not finish may have left beside it.
+  ; What an update that could not finish may have left beside it, and what
+  ; updates moved aside that nothing holds any more.
   Delete "$INSTDIR\Quorvane.exe.new"
   Delete "$INSTDIR\Quorvane.exe.old"
-  Call un.RemoveOwnRunValue
+  Delete "$INSTDIR\Quorvane.exe.*.old"
+  Delete "$INSTDIR\uninstall.exe.*.old"
+  Push $R0
+  Call un.RemoveRunEntry
   Delete "$SMPROGRAMS\Quorvane.lnk"
   DeleteRegKey HKLM "${UNINST_KEY}"
   ; (Fails while the uninstaller runs from there: then it moves itself out.)
   Delete "$INSTDIR\uninstall.exe"
   ; File by file, then the folder only if that left it empty: whatever else
-  ; is in it is not the uninstaller's to delete.
+  ; is in it is not the uninstaller's to delete. A Quorvane.exe still in use
+  ; goes at the next restart, and the folder after it.
   RMDir "$INSTDIR"
+  ${If} ${FileExists} "$INSTDIR\Quorvane.exe.*.old"
+    RMDir /REBOOTOK "$INSTDIR"
+  ${EndIf}
 
   ${GetParameters} $0
   ClearErrors

@@ -2,12 +2,22 @@
 32-bit program, a copy elsewhere that leaves its start-with-Windows entry alone,
 its start, a second start, an update while it runs (with windows of other
 programs posing as it), an update and an uninstallation that meet a file held
-open by another program, the uninstaller, and the installer's and
-uninstaller's pages, run in order on one fresh prefix with its 32-bit half.
+open by another program, an update and an uninstallation while Quorvane runs
+in another user's session, the installer's reading of the start-with-Windows
+entry, the uninstaller, and the installer's and uninstaller's pages, run in
+order on one fresh prefix with its 32-bit half.
 
 Wine has no UAC: what the installer starts cannot be shown to run without its
 rights. What is shown is the way it is started: by the shell (explorer.exe is
 its parent), not by the installer.
+
+Wine has no user sessions either, and does not let a running program's file be
+renamed, as Windows does. A Quorvane that runs in another session is played by
+a program that keeps its file open and lets others rename and delete it: Wine
+then renames the file, and keeps it under its name when it is deleted, until
+that program lets go. So the file can be moved aside but not deleted, as a
+running program's file on Windows; what the installer has Windows delete at
+the next restart is read from the list Windows keeps for it.
 
 The release comes from scripts/release.sh; run_e2e.py --release DIR runs this
 class (and only it) on that folder's installer. A signed release (with
@@ -470,14 +480,7 @@ class InstallTest(ProgramCase):
     def test_05a_update_that_cannot_swap_the_file_keeps_the_old_one(self):
         s = self.session()
         installed = os.path.join(self.install_dir, "Quorvane.exe")
-        # The installed copy, told apart from the new one by bytes added at its
-        # end (Windows loads it all the same); the running program keeps the
-        # file it started from.
-        with open(installed, "rb") as f:
-            old = f.read() + b"installed before the update"
-        with open(installed + ".tmp", "wb") as f:
-            f.write(old)
-        os.replace(installed + ".tmp", installed)
+        old = self.mark_installed()
         entry, run_value = self.uninstall_entry(), self.run_entry()
         # A file of the installer's own name that a program keeps open, letting
         # others write it: the new program can be written there, but not take
@@ -506,6 +509,8 @@ class InstallTest(ProgramCase):
     def test_05b_uninstall_with_a_held_file_removes_nothing(self):
         s = self.session()
         entry, files = self.uninstall_entry(), self.installed_files()
+        # Held without sharing its deletion, the file cannot be deleted, nor
+        # moved aside to be deleted at the next restart.
         holder = self.hold(INSTALLED_EXE)
         self.uninstall(code=SETUP_EXIT_STOPPED)
         self.let_go(holder)
@@ -519,18 +524,133 @@ class InstallTest(ProgramCase):
         self.follow(self.running_copy())
         self.wait_splash_gone()
 
+    def test_05c_update_while_it_runs_in_another_session(self):
+        s = self.session()
+        installed = os.path.join(self.install_dir, "Quorvane.exe")
+        old = self.mark_installed()
+        # What earlier updates left: a file still in use (by a copy that runs
+        # on in another session since then), and two that nothing holds.
+        for name in ("Quorvane.exe.1.old", "Quorvane.exe.3.old", "Quorvane.exe.old"):
+            shutil.copy(installed, os.path.join(self.install_dir, name))
+        earlier = self.hold(installed + ".1.old", "--share-delete")
+        # Quorvane in another user's session keeps its file in use.
+        other_session = self.hold(installed, "--share-delete")
+        restarted = self.watch_start()
+        self.install()
+        with open(installed, "rb") as f, zipfile.ZipFile(self.zip) as z:
+            self.assertEqual(f.read(), z.read("Quorvane.exe"), "the new program is not in place")
+        # The old file went aside under a name of its own, to be deleted at
+        # the next restart; what nothing held is gone.
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "Quorvane.exe.1.old",
+                                                  "Quorvane.exe.2.old", "uninstall.exe"])
+        with open(installed + ".2.old", "rb") as f:
+            self.assertEqual(f.read(), old, "the old program was not moved aside")
+        self.assertIn(INSTALLED_EXE.lower() + ".2.old", self.scheduled_deletions())
+        self.assertEqual(self.run_entry(), f'"{INSTALLED_EXE}"')
+        # This session's copy was ended and the new one started in its place.
+        self.assertEqual(restarted()["parentname"].lower(), "explorer.exe")
+        self.follow(self.running_copy())
+        self.wait_splash_gone()
+        self.let_go(other_session)
+        self.let_go(earlier)
+        self.remove_deleted_files()
+
+    def mark_installed(self):
+        """Tells the installed program apart from the new one by bytes added at
+        its end (Windows loads it all the same); returns its new contents. A
+        running program keeps the file it started from."""
+        installed = os.path.join(self.install_dir, "Quorvane.exe")
+        with open(installed, "rb") as f:
+            old = f.read() + b"installed before the update"
+        with open(installed + ".tmp", "wb") as f:
+            f.write(old)
+        os.replace(installed + ".tmp", installed)
+        return old
+
+    def remove_deleted_files(self):
+        """Wine deletes a file that was deleted while a program held it once
+        that program lets go (Windows at the next restart, when it is a
+        running program's file): waits for that, for the tests that follow."""
+        poll(lambda: not glob.glob(os.path.join(self.install_dir, "*.old")), 10)
+        for path in glob.glob(os.path.join(self.install_dir, "*.old")):
+            os.remove(path)
+
     def test_06_uninstall_while_running_keeps_the_settings(self):
         s = self.session()
         s.driver("settext", self.size_box().hwnd, "48", timeout_ms=3000)
         self.put_virtual_copies()
         utility = self.running_copy()
+        # Quorvane runs in another user's session as well: its file goes aside,
+        # and it and the folder go at the next restart.
+        other_session = self.hold(INSTALLED_EXE, "--share-delete")
         self.uninstall()
         self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=10000), "Quorvane still runs")
         self.assertEqual(s.tray_icons(expect=0), 0)
         self.assertEqual(self.settings(), dict(DEFAULT_SETTINGS, FreeNowSize=48, SUCleanSize=0),
                          "the settings were not saved first, or not kept")
         self.assert_users_copies(True, "a silent uninstallation removed the user's copy")
-        self.assert_nothing_left()
+        self.assert_nothing_left(in_use=["Quorvane.exe.1.old"])
+        self.let_go(other_session)
+        self.remove_deleted_files()
+        if os.path.isdir(self.install_dir) and not os.listdir(self.install_dir):
+            os.rmdir(self.install_dir)
+
+    def set_run_entry(self, kind, data):
+        s = self.session()
+        s.wine("reg", "add", RUN_KEY, "/v", AUTORUN_VALUE, "/t", kind, "/d", data, "/f",
+               *s.reg_view)
+
+    def test_06a_the_installer_reads_the_run_entry(self):
+        # The start-with-Windows entry changes only when it provably starts this
+        # copy, or provably starts nothing (a file that a fixed drive reports
+        # missing). An update without /AUTORUN keeps the entry's state:
+        # rewritten as this copy's quoted path when it is this copy's (or
+        # stale), else left alone and off; /AUTORUN=0 removes it only when it
+        # is this copy's, empty or stale.
+        s = self.session()
+        own = f'"{INSTALLED_EXE}"'
+        drive_c = os.path.join(s.prefix, "drive_c")
+        # What Windows would start for the bare path: C:\Program.exe.
+        for name in ("Program", "Program.exe"):
+            open(os.path.join(drive_c, name), "w").close()
+            self.addCleanup(os.remove, os.path.join(drive_c, name))
+        self.install("/AUTORUN=0")
+        _, short = s.driver("shortpath", INSTALLED_EXE)
+        elsewhere = r'"%SystemDrive%\Tools\Quorvane.exe"'
+        too_long = '"C:\\' + "Gone\\" * 60 + 'Quorvane.exe"'  # over MAX_PATH
+        rows = [
+            # (why, type, entry, installer's switches, entry after it or None)
+            ("another copy, spelled as Windows often writes it", "REG_EXPAND_SZ", elsewhere, (),
+             ("REG_EXPAND_SZ", elsewhere)),
+            ("a share that cannot be reached now", "REG_SZ", r'"\\nohost\share\Quorvane.exe"',
+             (), ("REG_SZ", r'"\\nohost\share\Quorvane.exe"')),
+            ("a drive that is not there now", "REG_SZ", r'"Q:\Quorvane.exe"', (),
+             ("REG_SZ", r'"Q:\Quorvane.exe"')),
+            ("a copy since moved", "REG_SZ", r'"C:\Gone\Quorvane.exe"', (), ("REG_SZ", own)),
+            ("this copy, spelled with a variable", "REG_EXPAND_SZ",
+             '"%SystemDrive%' + INSTALLED_EXE[2:] + '"', (), ("REG_SZ", own)),
+            (r"this copy, unquoted, while C:\Program.exe exists", "REG_SZ", INSTALLED_EXE, (),
+             ("REG_SZ", own)),
+            ("this copy, short and unquoted, with an argument", "REG_SZ",
+             short[0].lower() + " /x", ("/AUTORUN=0",), None),
+            ("a missing file spelled with a variable, which may differ for each user",
+             "REG_EXPAND_SZ", r'"%SystemDrive%\Gone\Quorvane.exe"', ("/AUTORUN=0",),
+             ("REG_EXPAND_SZ", r'"%SystemDrive%\Gone\Quorvane.exe"')),
+            ("an entry with no text", "REG_SZ", "", ("/AUTORUN=0",), None),
+            ("unquoted, not this copy: another's", "REG_SZ", r"C:\Gone\Quorvane.exe",
+             ("/AUTORUN=0",), ("REG_SZ", r"C:\Gone\Quorvane.exe")),
+            ("another copy, spelled with a variable", "REG_EXPAND_SZ", elsewhere,
+             ("/AUTORUN=0",), ("REG_EXPAND_SZ", elsewhere)),
+            ("a name too long to look up: not reported missing", "REG_SZ", too_long, ("/AUTORUN=0",),
+             ("REG_SZ", too_long)),
+        ]
+        for why, kind, entry, switches, after in rows:
+            with self.subTest(why):
+                self.set_run_entry(kind, entry)
+                self.install(*switches)
+                found = (s.reg_values(RUN_KEY) or {}).get(AUTORUN_VALUE)
+                self.assertEqual(found, after, f"{entry!r} {' '.join(switches)}")
+        s.wine("reg", "delete", RUN_KEY, "/v", AUTORUN_VALUE, "/f", *s.reg_view, check=False)
 
     def test_07_uninstall_with_the_settings(self):
         s = self.session()
@@ -611,6 +731,10 @@ class InstallTest(ProgramCase):
         self.assertIsNotNone(self.uninstall_entry(), "the Add/Remove Programs entry went")
         self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
         self.put_virtual_copies()
+        # Its entry as someone may have typed it: no quotation marks, the
+        # short name, other letter case. The uninstaller removes it all the same.
+        _, short = s.driver("shortpath", INSTALLED_EXE)
+        self.set_run_entry("REG_SZ", short[0].lower())
         utility = self.running_copy()
         self.uninstall_by_hand(IDNO)
         self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=10000), "Quorvane still runs")
@@ -628,16 +752,21 @@ class InstallTest(ProgramCase):
         self.assert_users_copies(False, "the user's copy, or its maker's key, is left", key="")
         self.assert_nothing_left()
 
-    def assert_nothing_left(self, run_entry=None, files=None):
+    def assert_nothing_left(self, run_entry=None, files=None, in_use=()):
         """Nothing of the installation is left. The uninstaller moves its own
         file out of the folder as it ends; where Windows refuses that (Windows
-        9x, Wine), the file and the folder are deleted at the next restart."""
+        9x, Wine), the file and the folder are deleted at the next restart.
+        The files `in_use` are left, to be deleted at the next restart with
+        the folder."""
         left = self.installed_files()
         scheduled = self.scheduled_deletions()
-        if left is not None and "uninstall.exe" in left:
-            self.assertIn(UNINSTALLER.lower(), scheduled, "the uninstaller is left")
-            self.assertIn(INSTALL_DIR.lower() + "\\", scheduled, "the folder is left")
-            left.remove("uninstall.exe")
+        for name in ("uninstall.exe", *in_use):
+            if left is not None and name in left:
+                self.assertIn(f"{INSTALL_DIR}\\{name}".lower(), scheduled, f"{name} is left")
+                self.assertIn(INSTALL_DIR.lower() + "\\", scheduled, "the folder is left")
+                left.remove(name)
+            else:
+                self.assertNotIn(name, in_use, f"{name} is not in use there")
         self.assertEqual(left or None, files, f"in {self.install_dir}")
         self.assertFalse(os.path.exists(self.shortcut), "the Start-menu shortcut is left")
         self.assertIsNone(self.uninstall_entry(), "the Add/Remove Programs entry is left")

@@ -897,16 +897,27 @@ int Run(const Options& o) {
   return 0;
 }
 
-// hold PATH [--share-write]: opens an existing file as a reader that does not
-// share deletion (a rename or delete of it fails, as with any program that
-// keeps a file open), and with --share-write lets others write it. Prints
-// "holding", then keeps it open until its standard input ends.
+// hold PATH [--share-write] [--share-delete]: opens an existing file as a
+// reader that does not share deletion (a rename or delete of it fails, as with
+// any program that keeps a file open); --share-write lets others write it, and
+// --share-delete lets them rename it and delete it. Wine then keeps a deleted
+// file under its name until the reader lets go (Windows did so too before
+// Windows 10), so such a file can be renamed but stays where a delete should
+// have removed it: as the file of a program that runs does on Windows, which
+// Wine does not let anyone rename. Prints "holding", then keeps it open until
+// its standard input ends.
 int Hold(const Options& o) {
-  if (o.args.empty() || o.args.size() > 2 ||
-      (o.args.size() == 2 && o.args[1] != "--share-write")) {
-    Usage("hold PATH [--share-write]");
+  DWORD share = FILE_SHARE_READ;
+  for (std::size_t i = 1; i < o.args.size(); ++i) {
+    if (o.args[i] == "--share-write") {
+      share |= FILE_SHARE_WRITE;
+    } else if (o.args[i] == "--share-delete") {
+      share |= FILE_SHARE_DELETE;
+    } else {
+      Usage("hold PATH [--share-write] [--share-delete]");
+    }
   }
-  const DWORD share = FILE_SHARE_READ | (o.args.size() == 2 ? FILE_SHARE_WRITE : 0);
+  if (o.args.empty()) Usage("hold PATH [--share-write] [--share-delete]");
   HANDLE file = CreateFileA(o.args[0].c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -1355,7 +1366,8 @@ int main(int argc, char** argv) {
         "C | settext HWND TEXT | contextmenu HWND | focus HWND | active HWND | "
         "endsession --pid P | command HWND N | show HWND | mem | pid EXENAME [--timeout MS] | "
         "nopid EXENAME [--timeout MS] | parent EXENAME [--new] [--timeout MS] | decoy [--answer N] "
-        "[--recreate] [--claim] [--old] [--timeout MS] | message NAME | close HWND | hold PATH [--share-write] | "
+        "[--recreate] [--claim] [--old] [--timeout MS] | message NAME | close HWND | hold PATH "
+        "[--share-write] [--share-delete] | "
         "run COMMANDLINE [--timeout MS] | "
         "shortpath PATH | "
         "textwidth FACE HEIGHT BOLD TEXT | layout HWND [FONT...] "
