@@ -112,6 +112,7 @@ class TLBMainForm : public plat::Form {
   void ExitSBClick();
   // The Free button and both "Free now" items.
   void FreeNowBtnClick();
+  bool FreeNowValuesTaken();
   // Both "Auto clean" items.
   void AutoCleanMIClick();
   void DisplayTimerTimer();

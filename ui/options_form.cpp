@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
+#include "ui/typed_value.h"
 
 bool OptionsOpen = false;
 TOptionsForm* OptionsForm = nullptr;
@@ -78,17 +79,7 @@ bool TOptionsForm::TypedValuesTaken() {
   plat::UpDown* const spins[] = {&SplashUD, &SUSizeUD,  &SUAtUD,  &SUDelayUD, &ACSizeUD,
                                  &ACAtUD,   &ACDelayUD, &ACMinUD, &DisplayUD};
   for (plat::UpDown* spin : spins) {
-    plat::Edit& edit = spin->Buddy();
-    if (spin->CanTake(edit.Text())) continue;
-    std::string text = "Enter a whole number from ";
-    text += spin->TextFor(spin->Min());
-    text += " to ";
-    text += spin->TextFor(spin->Max());
-    text += '.';
-    plat::ShowErrorBox(plat::App().Title(), text);
-    // The box's nested loop may have ended the program and this dialog.
-    if (!plat::App().Terminated()) FocusControl(edit);
-    return false;
+    if (!TypedValueTaken(*this, *spin)) return false;
   }
   return true;
 }
