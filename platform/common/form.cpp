@@ -103,6 +103,72 @@ void Form::FocusControl(Control& control) {
   if (Peer()) Peer()->Focus(control);
 }
 
+void Form::FocusItem(RadioGroup& group, int item) {
+  for (Control* c = group.Parent(); c; c = c->Parent()) {
+    if (c->Kind() == ControlKind::TabSheet) {
+      auto* page = static_cast<TabSheet*>(c);
+      page->GetPageControl().SetActivePage(*page);
+    }
+  }
+  if (Peer()) Peer()->FocusItem(group, item);
+}
+
+bool Form::PressAccessKey(char letter) {
+  const std::vector<AccessKeyStop> stops = AccessKeyStops(*this, letter);
+  if (stops.empty()) return false;
+  if (stops.size() == 1) {
+    // The key is this place's alone: it acts as a click there would. The
+    // click's handler may close this form: nothing of it is touched after.
+    accessKeyFocus_ = nullptr;
+    const AccessKeyStop stop = stops.front();
+    Control& c = *stop.control;
+    switch (c.Kind()) {
+      case ControlKind::Button:
+        FocusControl(c);
+        static_cast<Button&>(c).Click();
+        return true;
+      case ControlKind::SpeedButton:
+        static_cast<SpeedButton&>(c).Click();
+        return true;
+      case ControlKind::CheckBox:
+        FocusControl(c);
+        static_cast<CheckBox&>(c).Click();
+        return true;
+      case ControlKind::RadioGroup:
+        if (stop.item >= 0) static_cast<RadioGroup&>(c).ClickItem(stop.item);
+        if (Control* landing = AccessKeyLanding(*this, stop)) FocusControl(*landing);
+        return true;
+      case ControlKind::PageControl:
+        static_cast<PageControl&>(c).ClickTab(stop.item);
+        FocusControl(c);
+        return true;
+      default:
+        if (Control* landing = AccessKeyLanding(*this, stop)) FocusControl(*landing);
+        return true;
+    }
+  }
+  // Shared: the next place after the one the last press went to, if the
+  // focus is still where that press put it; else the first.
+  std::size_t next = 0;
+  if (accessKeyFocus_ && accessKeyFocus_ == FocusedControl()) {
+    const auto at = std::find(stops.begin(), stops.end(), accessKeyStop_);
+    if (at != stops.end()) next = static_cast<std::size_t>(at - stops.begin() + 1) % stops.size();
+  }
+  const AccessKeyStop stop = stops[next];
+  if (stop.control->Kind() == ControlKind::PageControl) {
+    // Going to a tab is going to its page; nothing on it is pressed.
+    static_cast<PageControl*>(stop.control)->ClickTab(stop.item);
+    FocusControl(*stop.control);
+  } else if (stop.control->Kind() == ControlKind::RadioGroup && stop.item >= 0) {
+    FocusItem(*static_cast<RadioGroup*>(stop.control), stop.item);
+  } else if (Control* landing = AccessKeyLanding(*this, stop)) {
+    FocusControl(*landing);
+  }
+  accessKeyStop_ = stop;
+  accessKeyFocus_ = FocusedControl();
+  return true;
+}
+
 Control* Form::FocusedControl() const {
   return Peer() ? Peer()->FocusedControl() : nullptr;
 }
