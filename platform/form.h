@@ -124,10 +124,10 @@ class Form : public Control {
   // place alone has acts there as a click would: it presses a button, turns
   // a check box over, chooses a radio item or turns to a page, and the focus
   // goes there. A key that several share only moves the focus, as dialogs
-  // do: the first press to the first place, each further press (while the
-  // focus stays where the last one put it) to the next, and round again; a
-  // tab among them still turns to its page, and nothing is pressed, turned
-  // over or chosen. True when some place has the key.
+  // do: the first press to the first place; a press while the focus is at
+  // one of them to the next after it, and round again. A tab among them
+  // still turns to its page; nothing is pressed, turned over or chosen. True
+  // when some place has the key.
   bool PressAccessKey(char letter);
 
   // Turns the pages that hold `control` to the front and gives it the
@@ -159,6 +159,8 @@ class Form : public Control {
   bool inModal_ = false;
   int modalResult_ = mrNone;
   std::vector<PopupMenu*> menus_;
+  // The place among `stops` that the focus is at; -1 when none.
+  int AccessKeyStopAtFocus(const std::vector<AccessKeyStop>& stops);
   // Where the last press of a shared access key went, and the control that
   // had the focus after it.
   AccessKeyStop accessKeyStop_;

@@ -113,6 +113,31 @@ void Form::FocusItem(RadioGroup& group, int item) {
   if (Peer()) Peer()->FocusItem(group, item);
 }
 
+int Form::AccessKeyStopAtFocus(const std::vector<AccessKeyStop>& stops) {
+  Control* focused = FocusedControl();
+  if (!focused) return -1;
+  // Where the last press put the focus, if it is still there: a radio item
+  // that has the focus unchosen cannot be told from the group otherwise.
+  if (accessKeyFocus_ == focused) {
+    const auto at = std::find(stops.begin(), stops.end(), accessKeyStop_);
+    if (at != stops.end()) return static_cast<int>(at - stops.begin());
+  }
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    const AccessKeyStop& stop = stops[i];
+    if (stop.control->Kind() == ControlKind::RadioGroup && stop.item >= 0) {
+      // Tab and the arrow keys leave the focus on the chosen item.
+      if (focused == stop.control &&
+          static_cast<RadioGroup*>(stop.control)->ItemIndex() == stop.item) {
+        return static_cast<int>(i);
+      }
+    } else if (stop.control->Kind() != ControlKind::PageControl &&
+               AccessKeyLanding(*this, stop) == focused) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
 bool Form::PressAccessKey(char letter) {
   const std::vector<AccessKeyStop> stops = AccessKeyStops(*this, letter);
   if (stops.empty()) return false;
@@ -147,14 +172,9 @@ bool Form::PressAccessKey(char letter) {
         return true;
     }
   }
-  // Shared: the next place after the one the last press went to, if the
-  // focus is still where that press put it; else the first.
-  std::size_t next = 0;
-  if (accessKeyFocus_ && accessKeyFocus_ == FocusedControl()) {
-    const auto at = std::find(stops.begin(), stops.end(), accessKeyStop_);
-    if (at != stops.end()) next = static_cast<std::size_t>(at - stops.begin() + 1) % stops.size();
-  }
-  const AccessKeyStop stop = stops[next];
+  // Shared: the place after the one the focus is at, else the first.
+  const int at = AccessKeyStopAtFocus(stops);
+  const AccessKeyStop stop = stops[static_cast<std::size_t>(at + 1) % stops.size()];
   if (stop.control->Kind() == ControlKind::PageControl) {
     // Going to a tab is going to its page; nothing on it is pressed.
     static_cast<PageControl*>(stop.control)->ClickTab(stop.item);

@@ -208,12 +208,18 @@ TEST_F(FocusTest, ASharedAccessKeyOnlyMovesTheFocusInTurn) {
     EXPECT_EQ(d.errors.ItemIndex(), 0);
     EXPECT_FALSE(d.enable.Checked());
   }
-  // Once the focus has moved on, the next press starts at the first again.
+  // From a control that is none of them, the first again; from one of them
+  // that the user reached otherwise, the next after it.
   d.FocusControl(d.size);
   EXPECT_TRUE(d.PressAccessKey('e'));
   EXPECT_EQ(d.FocusedControl(), &d.enable);
   EXPECT_FALSE(d.PressAccessKey('x'));
   EXPECT_EQ(d.FocusedControl(), &d.enable);
+  d.errors.SetItemIndex(1);
+  d.FocusControl(d.errors);  // as Tab leaves it: on the chosen item, "&Disable"
+  EXPECT_TRUE(d.PressAccessKey('d'));
+  EXPECT_EQ(d.pages.ActivePage(), &d.display);
+  EXPECT_EQ(d.errors.ItemIndex(), 1);
 }
 
 // A key of one place acts there as a click would, and the focus goes there.
