@@ -334,9 +334,10 @@ class Scaled144Test(ScaledTest):
         self.close_dialog(dialog)
         dialog = self.open_dialog("f1", ABOUT)
         self.screenshot("scaled-about.png", dialog.hwnd)
-        # The link's window, which answers clicks and shows the hand, is its
-        # whole box of the design (306, 200, 113 x 16 in the panel at 8, 8)
-        # at this scale, wider than its right-aligned text.
+        # The link's window, which answers clicks and shows the hand, covers
+        # its whole box of the design (306, 200, 113 x 16 in the panel at
+        # 8, 8) at this scale, and its right-aligned text where that is
+        # wider (a scalable face may be, here), with the right edge kept.
         s = self.session()
         link = [c for c in s.children(dialog.hwnd) if c.text == "http://example.org/"]
         self.assertEqual(len(link), 1)
@@ -345,6 +346,8 @@ class Scaled144Test(ScaledTest):
                   if line.split("\t")[0] == link[0].hwnd]
         box = tuple(scaled(v, self.dpi) for v in (314, 208, 314 + 113, 208 + 16))
         self.assertEqual(len(placed), 1)
-        self.assertTrue(all(abs(p - b) <= 1 for p, b in zip(placed[0], box)),
+        left, top, right, bottom = placed[0]
+        self.assertTrue(left <= box[0] + 1 and abs(top - box[1]) <= 1 and
+                        abs(right - box[2]) <= 1 and bottom >= box[3] - 1,
                         f"the link at {placed[0]}, its box at {self.dpi} DPI {box}")
         self.close_dialog(dialog)
