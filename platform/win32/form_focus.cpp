@@ -29,6 +29,13 @@ void FormWindow::Focus(HWND window) {
   movingFocus = true;
   SetFocus(window);
   movingFocus = false;
+  // Windows' automatic radio buttons check themselves when they get the
+  // focus (WM_SETFOCUS, then BM_SETCHECK; Wine 8 does not): an item that
+  // the toolkit focuses without choosing it shows the toolkit's choice again.
+  ControlWindow* control = ControlWindow::From(window);
+  if (control && control->control().Kind() == ControlKind::RadioGroup) {
+    control->Changed(Property::Selection);
+  }
   // Entering an edit box selects its text, as the dialog keys do.
   if (SendMessageA(window, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
     SendMessageA(window, EM_SETSEL, 0, -1);

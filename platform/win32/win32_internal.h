@@ -94,10 +94,10 @@ HICON SmallIconOf(IconHandle picture);
 bool BusyCursor();
 void SetBusy(bool on);
 
-// True while the toolkit itself moves the keyboard focus. A radio button
-// that gets the focus unchosen reports a click then (Windows' auto radio
-// buttons choose themselves when they get the focus): only the user's own
-// click or key chooses an item, so such a report is not one.
+// True while the toolkit itself moves the keyboard focus. Windows' automatic
+// radio buttons choose themselves when they get the focus, and may report
+// that as a click: only the user's own click or key chooses an item, so such
+// a report is not one.
 bool MovingFocus();
 // A timer of the utility window ran out.
 void FireTimer(UINT_PTR id);

@@ -216,18 +216,22 @@ class DialogsTest(ProgramCase):
 
     def test_7_the_link_opens_exactly_the_address_shown(self):
         s = self.session()
+        # The click lands where the mouse would: not while the splash, which
+        # stays on top, may still cover the box.
+        splash = s.find(pid=self.pid, title="Splash", exact=True, cls=FORM_CLASS)
+        self.assertTrue(s.absent(hwnd=splash.hwnd, visible=True, timeout_ms=10000), "the splash")
         about = self.open_from_tray("b", "About...")
         link = self.control(about, "http://example.org/")
         # The link answers over its whole box in the design (left, top,
         # right, bottom in the about box's client area: the panel lies at
-        # 8, 8), not only over its right-aligned text: a click left of the
-        # text opens it too.
+        # 8, 8), not only over its right-aligned text: a click at the box's
+        # left edge, left of the text, opens it too.
         box = (8 + 306, 8 + 200, 8 + 306 + 113, 8 + 200 + 16)
         _, lines = s.driver("layout", about.hwnd)
         placed = [tuple(int(v) for v in line.split("\t")[3:7]) for line in lines
                   if line.split("\t")[0] == link.hwnd]
         self.assertEqual(placed, [box])
-        _, hit = s.driver("clickat", about.hwnd, box[0] + 2, (box[1] + box[3]) // 2)
+        _, hit = s.driver("clickat", about.hwnd, box[0] + 1, (box[1] + box[3]) // 2)
         self.assertEqual(hit[0].split("\t")[0], link.hwnd, f"the click hit {hit}")
 
         def opened():
