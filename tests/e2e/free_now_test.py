@@ -157,6 +157,23 @@ class FreeNowTest(ProgramCase):
         self.assertEqual(self.size_box_text(), "600")
         with self.assertRaises(DriverError, msg="it freed memory"):
             working()
+        # The tray menu's Free now under the open options dialog: the same
+        # box, and the dialog keeps the keys afterwards.
+        self.choose_from_tray_menu("O")
+        options = s.find(pid=self.pid, title="Options", exact=True, cls="QuorvaneForm",
+                         visible=True, timeout_ms=8000)
+        self.choose_from_tray_menu("F")
+        box, text = self.box(None, icon="error")
+        self.assertEqual(text, "Enter a whole number from 1 to 512.")
+        self.answer(box, IDOK)
+
+        def options_active():
+            _, lines = s.driver("active", options.hwnd)
+            seen[:] = [dict(line.split("=", 1) for line in lines)]
+            return int(seen[0]["active"], 16) == int(options.hwnd, 16)
+        self.assertTrue(poll(options_active, 8 * s.slowness), f"active: {seen}")
+        s.driver("key", options.hwnd, "escape")
+        self.assertTrue(s.absent(hwnd=options.hwnd, timeout_ms=5000))
         # Nothing was stored: the box's last valid size is what is saved.
         self.log_off()
         self.assertEqual(self.settings()["FreeNowSize"], FREE_NOW_MB)
