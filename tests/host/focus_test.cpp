@@ -242,10 +242,14 @@ TEST_F(FocusTest, AnAccessKeyOfOnePlaceActs) {
   struct Window : plat::Form {
     Window() : plat::Form(200, 60, "Window", plat::FrameStyle::FixedSingleNoButtons) { Show(); }
     int frees = 0;
+    int options = 0;
+    plat::SpeedButton optionsSB{*this, {0, 0, 60, 20}, "&Options", "glyph", [this] { ++options; }};
     plat::GroupBox box{*this, {0, 0, 200, 50}, "&Free up now"};
     plat::Button free{box, {5, 15, 50, 24}, "&Free", [this] { ++frees; }};
     plat::Edit size{box, {60, 15, 40, 21}, "16"};
   } w;
+  EXPECT_TRUE(w.PressAccessKey('o'));
+  EXPECT_EQ(w.options, 1) << "a speed button is pressed, though it never has the focus";
   EXPECT_EQ(plat::AccessKeyStops(w, 'f'), (Stops{{&w.free, -1}}));
   EXPECT_TRUE(w.PressAccessKey('F'));
   EXPECT_EQ(w.frees, 1);
