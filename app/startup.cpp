@@ -13,7 +13,7 @@ bool StartUp() {
   plat::AppObject& app = plat::App();
   app.Initialize();
   // Before the settings' boxes: a second start may come while one is open.
-  plat::AcceptRequestsFromAnyLevel();
+  plat::AcceptShowRequestFromAnyLevel();
   app.SetTitle("");
   // Before any window: the first-run and start-with-Windows boxes show here.
   LoadSettings();

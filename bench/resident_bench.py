@@ -74,6 +74,7 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 from program_case import DEFAULT_SETTINGS, SETTINGS_KEY  # noqa: E402
+from shared_names import APP_WINDOW_CLASS  # noqa: E402
 from wine_session import WINE, WM_LBUTTONUP, Program, Session, poll  # noqa: E402
 
 WM_CLOSE = 0x0010
@@ -238,12 +239,12 @@ class Bench:
 
         def windows():
             found = {w.cls: w for w in s.windows(pid=pid) if w.caption != "Splash"}
-            return found if {"QuorvaneForm", "QuorvaneApp"} <= found.keys() else None
+            return found if {"QuorvaneForm", APP_WINDOW_CLASS} <= found.keys() else None
 
         found = poll(windows, 30)
         if not found:
             raise RuntimeError(f"no main window: {s.windows(pid=pid)}")
-        run.main, run.timers = found["QuorvaneForm"].hwnd, found["QuorvaneApp"].hwnd
+        run.main, run.timers = found["QuorvaneForm"].hwnd, found[APP_WINDOW_CLASS].hwnd
         if settings.get("DisplayDelay", 2000) < 60000:
             s.find(hwnd=run.main, title=" kb free] -- Quorvane", timeout_ms=30000)
         if shown:

@@ -42,6 +42,11 @@ set(QV_WIN_FLAGS -Os -ffunction-sections -Wall -Wextra -fno-exceptions
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   list(APPEND QV_WIN_FLAGS -mpreferred-stack-boundary=2 -fomit-frame-pointer)
 endif()
+# The same sources give the same bytes in any folder (scripts/check-reproducible.sh
+# checks the release): wherever the compiler records a path (__FILE__, debugging
+# information), the source folder is written as "." and the build folder as "build".
+list(APPEND QV_WIN_FLAGS "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>")
+list(APPEND QV_WIN_FLAGS "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0400 WINVER=0x0400 _WIN32_IE=0x0300)
 
 file(GLOB QV_WIN32_BACKEND CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp)
@@ -66,10 +71,12 @@ target_include_directories(quorvane_objects PRIVATE ${PROJECT_SOURCE_DIR}
 target_compile_options(quorvane_objects PRIVATE ${QV_WIN_FLAGS}
   $<$<COMPILE_LANGUAGE:CXX>:-fwhole-program>)
 
-# No base relocations: an executable loads at its preferred address on every
-# system the program is for (Windows 9x and NT never move one), and without
-# them it is about 5 KB smaller. (Newer Windows then cannot place it at a
-# random address.)
+# Base relocations, with the flags that let Windows place the program at any
+# address (DYNAMIC_BASE; HIGH_ENTROPY_VA, any 64-bit address, for x86_64) and
+# keep its data from being run (NX_COMPAT): Windows with mandatory address
+# randomisation (an exploit-protection setting of hardened PCs) refuses an
+# executable that it cannot move. Windows 9x and NT 4 ignore the flags and
+# load the program at its preferred address, as before.
 #
 # The program's own entry point (platform/win32/entry.cpp) replaces the C
 # runtime's start-up objects (-nostartfiles), which parse arguments the
@@ -80,7 +87,13 @@ else()
   set(QV_ENTRY QuorvaneEntry)
 endif()
 set(QV_WIN_LINK_OPTIONS -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
-  -Wl,--disable-dynamicbase,--disable-reloc-section)
+  -Wl,--enable-reloc-section,--dynamicbase,--nxcompat)
+if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
+  list(APPEND QV_WIN_LINK_OPTIONS -Wl,--high-entropy-va)
+endif()
+# No link time in the PE header (the field stays 0; Windows reads it only as
+# information): the same commit links to the same bytes at any time.
+list(APPEND QV_WIN_LINK_OPTIONS -Wl,--no-insert-timestamp)
 set(QV_PROGRAM_LINK_OPTIONS ${QV_WIN_LINK_OPTIONS} -nostartfiles -Wl,-e,${QV_ENTRY})
 # No comctl32: it is loaded from the system folder at run time
 # (platform/win32/late_bound.cpp), never from beside the program.

@@ -15,13 +15,16 @@
 ; The uninstaller takes /S and /REMOVESETTINGS (without it a silent uninstall
 ; keeps the settings). Other switches are ignored; a known one with a value it
 ; does not take (/AUTORUN=yes, /REMOVESETTINGS=0) stops the run with exit code
-; 2 before anything changes.
+; SETUP_EXIT_STOPPED before anything changes.
 ;
-; Exit codes. The installer: 0 installed, 1 cancelled, 2 stopped (an unknown
-; /AUTORUN value, or a Quorvane.exe that is in use and could not be replaced:
-; the installed copy is kept), 740 not an administrator. The uninstaller: 0
-; removed, 1 cancelled, 2 not removed (a file in use, or an unknown
-; /REMOVESETTINGS value), 740 not an administrator. The uninstaller that the
+; Exit codes (their numbers are in resources/shared_names.h). The installer:
+; SETUP_EXIT_DONE installed, SETUP_EXIT_CANCELLED cancelled, SETUP_EXIT_STOPPED
+; stopped (an unknown /AUTORUN value, or a Quorvane.exe that is in use and
+; could not be replaced: the installed copy is kept), SETUP_EXIT_NOT_ADMIN not
+; an administrator. The uninstaller: SETUP_EXIT_DONE removed,
+; SETUP_EXIT_CANCELLED cancelled, SETUP_EXIT_STOPPED not removed (a file in
+; use, or an unknown /REMOVESETTINGS value), SETUP_EXIT_NOT_ADMIN not an
+; administrator. The uninstaller that the
 ; Add/Remove Programs entry starts ends only when the removal has ended (see
 ; un.onInit).
 ;
@@ -44,6 +47,18 @@ RequestExecutionLevel admin
 !ifndef VERSION
   !searchparse /file "../resources/version.h" `#define QV_VERSION_TEXT "` VERSION `"`
 !endif
+; The names and numbers that the program and its tests share with this script,
+; each taken from the one header that holds them: a C string's doubled
+; backslash is one backslash here.
+!define SHARED_NAMES "../resources/shared_names.h"
+!macro SharedNumber symbol name
+  !searchparse /file "${SHARED_NAMES}" `#define ${name} ` ${symbol}
+!macroend
+!macro SharedText symbol name
+  !searchparse /file "${SHARED_NAMES}" `#define ${name} "` ${symbol}_C `"`
+  !searchreplace ${symbol} `${${symbol}_C}` `\\` `\`
+  !undef ${symbol}_C
+!macroend
 !ifndef PROGRAM
   !define PROGRAM "../build/win32/Quorvane.exe"
 !endif
@@ -60,15 +75,25 @@ RequestExecutionLevel admin
 !ifndef OUTFILE
   !define OUTFILE "Quorvane-${VERSION}-setup.exe"
 !endif
+; Signing (scripts/release.sh defines SIGN_SCRIPT when it has a certificate):
+; the uninstaller before the installer takes it in, and the installer once written.
+!ifdef SIGN_SCRIPT
+  !uninstfinalize 'bash "${SIGN_SCRIPT}" "%1" "Quorvane uninstaller"' = 0
+  !finalize 'bash "${SIGN_SCRIPT}" "%1" "Quorvane setup"' = 0
+!endif
 
 !define PUBLISHER "The Quorvane developers"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
 ; The start-with-Windows entry, exactly as the program itself writes it.
-!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
-!define RUN_VALUE "KOLB autorun command"
-!define VENDOR_KEY "Korvath"
-!define SETTINGS_PARENT "Software\${VENDOR_KEY}"
-!define SETTINGS_KEY "${SETTINGS_PARENT}\KOLB1008"
+!insertmacro SharedText RUN_KEY QV_RUN_KEY
+!insertmacro SharedText RUN_VALUE QV_RUN_VALUE
+; The settings' key under HKLM and the maker's key above it; both lie under
+; Software, which a registry view's path (WOW6432Node, the user's virtual
+; store) puts something before.
+!insertmacro SharedText SETTINGS_PARENT QV_SETTINGS_PARENT
+!insertmacro SharedText SETTINGS_KEY QV_SETTINGS_KEY
+!searchparse "${SETTINGS_PARENT}" `Software\` VENDOR_KEY
+!searchparse "${SETTINGS_KEY}" `Software\` SETTINGS_BELOW_SOFTWARE
 ; Where Windows Vista and later keep a user's own copy of the settings: what a
 ; Quorvane without administrator rights saves under HKLM\Software goes to this
 ; key of the user's instead (registry virtualisation), with WOW6432Node in the
@@ -76,13 +101,18 @@ RequestExecutionLevel admin
 !define VIRTUAL_STORE "Software\Classes\VirtualStore\MACHINE\SOFTWARE"
 ; How to reach a running Quorvane: its hidden utility window, and the command
 ; message it registers.
-!define APP_WINDOW_CLASS "QuorvaneApp"
-!define COMMAND_MESSAGE "Quorvane.Command"
-!define COMMAND_END 2 ; end as at log-off: save the settings, remove the icon, no question
+!insertmacro SharedText APP_WINDOW_CLASS QV_APP_WINDOW_CLASS
+!insertmacro SharedText COMMAND_MESSAGE QV_COMMAND_MESSAGE
+; end as at log-off: save the settings, remove the icon, no question
+!insertmacro SharedNumber COMMAND_END QV_COMMAND_END
 ; The search for it is bounded: another program's window may take the class's
 ; name, answer anything and come back as often as it is asked.
 !define SEARCH_AT_MOST_WINDOWS 16
 !define SEARCH_AT_MOST_MS 30000
+!insertmacro SharedNumber SETUP_EXIT_DONE QV_SETUP_EXIT_DONE
+!insertmacro SharedNumber SETUP_EXIT_CANCELLED QV_SETUP_EXIT_CANCELLED
+!insertmacro SharedNumber SETUP_EXIT_STOPPED QV_SETUP_EXIT_STOPPED
+!insertmacro SharedNumber SETUP_EXIT_NOT_ADMIN QV_SETUP_EXIT_NOT_ADMIN
 !define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
 !define TH32CS_SNAPMODULE 8
 
@@ -138,7 +168,7 @@ Var InstalledKB ; what the installation takes on disk, in KB
   ${OrIf} $0 == "Guest"
     MessageBox MB_OK|MB_ICONSTOP "Quorvane is installed and removed for everyone who uses \
       this computer; only an administrator can do that." /SD IDOK
-    SetErrorLevel 740 ; ERROR_ELEVATION_REQUIRED
+    SetErrorLevel ${SETUP_EXIT_NOT_ADMIN}
     Quit
   ${EndIf}
 !macroend
@@ -467,8 +497,8 @@ SectionEnd
 ; takes its name, and only then is the old one deleted (a Quorvane that did
 ; not end runs on from it, and that deletion finds it out). On a failure the
 ; old one goes back, a copy that was ended is started again, and the
-; installation stops with exit code 2 and says so (in a box when it has
-; windows). Nothing else has been changed at that point.
+; installation stops with exit code SETUP_EXIT_STOPPED and says so (in a box
+; when it has windows). Nothing else has been changed at that point.
 Function SwapInProgram
   SetOverwrite on
   ClearErrors
@@ -518,7 +548,7 @@ Function SwapInProgram
   ${EndIf}
   MessageBox MB_OK|MB_ICONSTOP "Quorvane.exe could not be replaced: the installed Quorvane \
     is kept as it was." /SD IDOK
-  SetErrorLevel 2
+  SetErrorLevel ${SETUP_EXIT_STOPPED}
   Abort "Quorvane.exe could not be replaced: nothing was changed."
 FunctionEnd
 
@@ -667,7 +697,7 @@ Function .onInit
     !insertmacro UnselectSection ${SecAutoRun}
   ${Else}
     MessageBox MB_OK|MB_ICONSTOP "Unknown value of /AUTORUN: $1 (1 or 0)" /SD IDOK
-    SetErrorLevel 2
+    SetErrorLevel ${SETUP_EXIT_STOPPED}
     Quit
   ${EndIf}
 FunctionEnd
@@ -677,7 +707,7 @@ FunctionEnd
 ; Removes the user's virtualised copy of the settings in one registry view
 ; ("" or "WOW6432Node\"), and the vendor's key above it once that is empty.
 !macro RemoveVirtualCopy view
-  DeleteRegKey HKCU "${VIRTUAL_STORE}\${view}${VENDOR_KEY}\KOLB1008"
+  DeleteRegKey HKCU "${VIRTUAL_STORE}\${view}${SETTINGS_BELOW_SOFTWARE}"
   DeleteRegKey /ifempty HKCU "${VIRTUAL_STORE}\${view}${VENDOR_KEY}"
 !macroend
 
@@ -692,7 +722,7 @@ Function un.onInit
   ${AndIf} $1 != ""
     MessageBox MB_OK|MB_ICONSTOP "Unknown switch /REMOVESETTINGS$1 (/REMOVESETTINGS alone \
       removes the settings): nothing was removed." /SD IDOK
-    SetErrorLevel 2
+    SetErrorLevel ${SETUP_EXIT_STOPPED}
     Quit
   ${EndIf}
   Push $EXEDIR
@@ -733,8 +763,8 @@ Function un.RemoveThroughCopy
   ${If} $1 == ""
     MessageBox MB_OK|MB_ICONSTOP "The uninstaller could not run its copy in $PLUGINSDIR: \
       nothing was removed." /SD IDOK
-    StrCpy $1 2
-  ${ElseIf} $1 = 0
+    StrCpy $1 ${SETUP_EXIT_STOPPED}
+  ${ElseIf} $1 = ${SETUP_EXIT_DONE}
   ${AndIf} ${FileExists} "$EXEPATH"
     ClearErrors
     Rename "$EXEPATH" "$PLUGINSDIR\uninstall.exe"
@@ -759,7 +789,7 @@ Section "Uninstall"
   Call un.FreeProgramFile
   Pop $0
   ${If} $0 != 1
-    SetErrorLevel 2
+    SetErrorLevel ${SETUP_EXIT_STOPPED}
     Abort "Quorvane.exe is in use: nothing was removed."
   ${EndIf}
   ; What an update that could not finish may have left beside it.
@@ -783,7 +813,7 @@ Section "Uninstall"
     ; Where this 32-bit program's settings are: on 64-bit Windows in the
     ; registry's 32-bit view.
     ${If} ${RunningX64}
-      DetailPrint "The settings are kept under HKLM\Software\Wow6432Node\${VENDOR_KEY}\KOLB1008"
+      DetailPrint "The settings are kept under HKLM\Software\Wow6432Node\${SETTINGS_BELOW_SOFTWARE}"
     ${Else}
       DetailPrint "The settings are kept under HKLM\${SETTINGS_KEY}"
     ${EndIf}

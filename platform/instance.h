@@ -4,20 +4,25 @@
 // A start claims the session's copy before anything else happens. When
 // another copy holds it, the new process asks that one to show its main
 // window and ends, having shown nothing and touched no setting. The running
-// copy takes requests as a registered window message to its utility window
-// (the backend's part); what each request does is decided here.
+// copy takes requests as registered window messages to its utility window
+// (the backend's part): the show request as a message of its own, which
+// alone may come from a process with fewer rights, and both requests by
+// number as the older message that installers send; what each request does
+// is decided here.
 #pragma once
 
 #include <cstdint>
 
+#include "resources/shared_names.h"
+
 namespace plat {
 
 // The requests, numbered as they travel in the message's wParam. The numbers
-// are fixed: installers send them.
+// are fixed: installers send them (resources/shared_names.h).
 enum class CopyCommand : std::uint8_t {
   None = 0,  // not a request of ours
-  Show = 1,  // show the main window and bring it to the front
-  End = 2,   // end as at the end of the Windows session: settings saved, no question
+  Show = QV_COMMAND_SHOW,  // show the main window and bring it to the front
+  End = QV_COMMAND_END,    // end as at the end of the Windows session: settings saved, no question
 };
 
 // The request a message's number stands for; None for any other number.
@@ -26,14 +31,17 @@ CopyCommand CommandOf(std::uintptr_t number);
 // True when this process is the session's only copy and goes on to start.
 // False when another copy runs: it has been asked to come to the front (or
 // did not answer, or had made no window after a few seconds of waiting), and
-// this process ends at once without starting a second copy.
+// this process ends at once without starting a second copy. A copy that does
+// not take the show message (an older version) is asked by number.
 bool ClaimOnlyCopy();
 
-// Once the toolkit is initialised: lets the requests of a later start reach
-// this copy whatever rights either runs with. They are safe from anyone on
-// the desktop: one shows the window, the other ends the program as a log-off
-// would, with its settings saved, and any other number is refused.
-void AcceptRequestsFromAnyLevel();
+// Once the toolkit is initialised: lets the show request of a later start
+// reach this copy whatever rights either runs with. Only that one: it is safe
+// from anyone on the desktop, since it only shows the window. The end request
+// stays with processes of this copy's level or higher (an installer runs with
+// an administrator's rights), so that a process with fewer rights cannot end
+// the program at will.
+void AcceptShowRequestFromAnyLevel();
 
 // For the backends: a request reached the running copy. Show raises the
 // application's show request; End ends the program as the end of the

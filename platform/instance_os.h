@@ -1,3 +1,6 @@
+// A seam: each backend (platform/win32/, platform/headless/) implements it;
+// only the toolkit in platform/ calls it.
+//
 // What the operating system offers for one copy of the program per session:
 // a named object that the first copy makes, the running copy's window, and a
 // message to it. Only the toolkit's own code calls these (platform/instance.h).
@@ -21,18 +24,24 @@ bool ClaimSession();
 // The running copy's utility window; 0 while there is none (yet).
 CopyWindow FindRunningCopy();
 
-// Lets the running copy take the foreground, then sends it the request and
-// waits a few seconds for its answer. True when it took the request.
-bool SendCopyCommand(CopyWindow window, CopyCommand command);
+// What became of a request: taken; not taken (the window answered another
+// number, or the system did not deliver the message); no answer in time.
+enum class Answer { Taken, NotTaken, NoAnswer };
+
+// Each lets the running copy take the foreground, then sends it a request and
+// waits a few seconds for its answer: the show request as its own message, or
+// a request by its number as the message that every version takes.
+Answer SendShowRequest(CopyWindow window);
+Answer SendCopyCommand(CopyWindow window, CopyCommand command);
 
 // Windows Vista and later drop a message sent to a process that runs with
 // higher rights (an administrator's, a higher integrity level) unless the
-// receiver has let that message through its filter. These let the request
+// receiver has let that message through its filter. These let the show
 // message through: to the utility window alone (Windows 7 and later), or to
 // the whole process (Vista). False when the system lacks the call, as
 // systems before them do, or refuses it.
-bool AllowRequestsToWindow();
-bool AllowRequestsToProcess();
+bool AllowShowRequestToWindow();
+bool AllowShowRequestToProcess();
 
 // Gives the sender of the request now being handled its answer at once,
 // before the handler returns; nothing when the request was posted.

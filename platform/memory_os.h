@@ -1,3 +1,6 @@
+// A seam: each backend (platform/win32/, platform/headless/) implements it,
+// and the program calls it.
+//
 // Memory services of the operating system: the status figures and the block
 // pair that the free-up engine rests on.
 #pragma once

@@ -1,3 +1,6 @@
+// A seam: each backend (platform/win32/, platform/headless/) implements it;
+// only the toolkit in platform/ calls it.
+//
 // What a backend provides beneath the toolkit. Only platform/ includes this.
 // The common code keeps every piece of state and every toolkit rule; a peer
 // mirrors that state onto a real window, or does nothing at all.

@@ -1,3 +1,6 @@
+// A seam: each backend (platform/win32/, platform/headless/) implements it,
+// and the program calls it.
+//
 // The system registry, with the semantics of the Win32 ANSI calls that the
 // settings store relies on. Results are 0 on success, non-zero on failure.
 #pragma once
@@ -17,6 +20,7 @@ constexpr std::uint32_t kWrite = 0x20006;  // KEY_WRITE
 
 // Value types, numerically the Win32 ones.
 constexpr std::uint32_t kTypeSz = 1;
+constexpr std::uint32_t kTypeExpandSz = 2;
 constexpr std::uint32_t kTypeDword = 4;
 
 using Key = std::uintptr_t;  // 0 is no key

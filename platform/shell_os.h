@@ -1,3 +1,6 @@
+// A seam: each backend (platform/win32/, platform/headless/) implements it,
+// and the program calls it.
+//
 // Shell services: pictures from the program's resources, the mouse position,
 // opening a document with its handler.
 #pragma once

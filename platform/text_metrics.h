@@ -1,3 +1,6 @@
+// A seam: each backend (platform/win32/, platform/headless/) implements it,
+// and the program calls it.
+//
 // How much room a text takes on the screen, so that the program can lay out
 // labels whose texts it does not know in advance.
 #pragma once

@@ -6,7 +6,7 @@
 # run 32-bit code, and the 32-bit loader breaks the plain `wine` command. The
 # shipped 32-bit program runs under QEMU's user-mode emulator with an i386 Wine
 # unpacked into a private folder (scripts/setup-i386-wine.sh). NSIS builds the
-# installer (scripts/release.sh).
+# installer and osslsigncode signs a release (scripts/release.sh).
 #
 # Quiet and quick when everything is there; apt-get runs only for what is missing.
 set -euo pipefail
@@ -14,7 +14,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ libgtest-dev python3
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32
-  wine64 fonts-wine xvfb xdotool imagemagick qemu-user-static nsis
+  wine64 fonts-wine xvfb xdotool imagemagick qemu-user-static nsis osslsigncode
 )
 
 missing=()

@@ -6,27 +6,74 @@
 # The version is the text form MAJOR.MINOR.RELEASE.BUILD of resources/version.h,
 # which the program's version information uses as well.
 #
-# Usage: scripts/release.sh [--no-build]
+# Usage: scripts/release.sh [--no-build] [--dest FOLDER]
 # It builds the win32 preset first (nothing to do when it is up to date);
-# --no-build takes the program that is built. The installer, the plug-ins it
-# carries and the program are import-checked for Windows 95 and NT 4.
+# --no-build takes the program that is built. --dest puts the release into
+# FOLDER instead. The installer, the plug-ins it carries and the program are
+# import-checked for Windows 95 and NT 4.
+#
+# The same commit gives the same bytes, whoever builds it, wherever and
+# whenever (scripts/check-reproducible.sh checks it): every time written into
+# the release is the commit's (`git log -1 --format=%ct`), or SOURCE_DATE_EPOCH
+# when that is set, and nothing depends on the time zone, the umask or the
+# build folder.
+#
+# Signing: with QUORVANE_SIGN_CERT and QUORVANE_SIGN_KEY set (a PEM certificate
+# and its PEM key; QUORVANE_SIGN_TIMESTAMP, a time-stamping server's address,
+# is optional), Quorvane.exe is signed before it is packed, the uninstaller
+# before the installer takes it in, and the installer itself (scripts/sign.sh).
+# Without them the release is unsigned. Removing the signature from the signed
+# Quorvane.exe gives the unsigned one byte for byte.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-build=1
-case ${1:-} in
-  "") ;;
-  --no-build) build=0 ;;
-  *)
-    echo "usage: $0 [--no-build]" >&2
-    exit 2
-    ;;
-esac
+usage() {
+  echo "usage: $0 [--no-build] [--dest FOLDER]" >&2
+  exit 2
+}
+build=1 dest=
+while (($# > 0)); do
+  case $1 in
+    --no-build) build=0 ;;
+    --dest)
+      (($# > 1)) || usage
+      dest=$2
+      shift
+      ;;
+    *) usage ;;
+  esac
+  shift
+done
 
 command -v makensis >/dev/null || bash scripts/install-deps.sh
 out=${QUORVANE_BUILD:-build}
 [[ $out == /* ]] || out=$root/$out
+
+# --- signing: both files or neither -----------------------------------------------
+sign=0
+if [[ -n ${QUORVANE_SIGN_CERT:-} || -n ${QUORVANE_SIGN_KEY:-} ]]; then
+  if [[ -z ${QUORVANE_SIGN_CERT:-} || -z ${QUORVANE_SIGN_KEY:-} ]]; then
+    echo "release: set both QUORVANE_SIGN_CERT and QUORVANE_SIGN_KEY to sign, or neither" >&2
+    exit 1
+  fi
+  command -v osslsigncode >/dev/null || bash scripts/install-deps.sh
+  sign=1
+fi
+
+# --- the time written into the release ----------------------------------------------
+if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
+  epoch=$SOURCE_DATE_EPOCH
+elif ! epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null) || [[ -z $epoch ]]; then
+  echo "release: not a git checkout; set SOURCE_DATE_EPOCH to the source's time" >&2
+  exit 1
+fi
+if [[ ! $epoch =~ ^[0-9]+$ ]] || ((epoch < 315532800)); then
+  # A zip entry's time cannot be before 1980.
+  echo "release: SOURCE_DATE_EPOCH \"$epoch\" is not a time from 1980 on, in seconds" >&2
+  exit 1
+fi
+export SOURCE_DATE_EPOCH=$epoch
 ((build)) && bash scripts/build.sh win32
 exe=$out/win32/Quorvane.exe
 icon=$out/win32/resources/mainicon.ico
@@ -88,36 +135,54 @@ for plugin in System UserInfo nsDialogs; do
 done
 
 # --- the folder -------------------------------------------------------------------
-dest=$out/release
-work=$out/release-work
+if [[ -z $dest ]]; then
+  dest=$out/release
+  work=$out/release-work
+else
+  [[ $dest == /* ]] || dest=$PWD/$dest
+  dest=${dest%/}
+  work=$dest-work
+fi
 rm -rf "$dest" "$work"
 mkdir -p "$dest" "$work"
 setup=Quorvane-$version-setup.exe
 zip=Quorvane-$version.zip
 
-makensis -V2 -WX -DVERSION="$version" -DPROGRAM="$exe" -DICON="$icon" \
-  -DOUTFILE="$dest/$setup" installer/quorvane.nsi
+# What is packed, in the work folder: the program (signed there when signing)
+# and README.txt for Windows users (the version filled in, CRLF line ends).
+# Both carry the commit's time, which the installer records for the files it
+# writes.
+cp "$exe" "$work/Quorvane.exe"
+((sign)) && bash scripts/sign.sh "$work/Quorvane.exe" Quorvane
+sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' installer/README.txt >"$work/README.txt"
+touch -d "@$epoch" "$work/Quorvane.exe" "$work/README.txt"
+
+nsis_sign=()
+((sign)) && nsis_sign=(-DSIGN_SCRIPT="$root/scripts/sign.sh")
+makensis -V2 -WX -DVERSION="$version" -DPROGRAM="$work/Quorvane.exe" -DICON="$icon" \
+  "${nsis_sign[@]}" -DOUTFILE="$dest/$setup" installer/quorvane.nsi
 check "${installer_dlls[@]}" "$dest/$setup"
 
-# README.txt for Windows users: the version filled in, CRLF line ends.
-sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' installer/README.txt >"$work/README.txt"
-python3 - "$dest/$zip" "$exe" "$work/README.txt" <<'PY'
-import os
+# The zip: its entries in a fixed order, each with the commit's time in UTC
+# (a zip entry's time has no zone) and the same attributes whatever the umask.
+python3 - "$dest/$zip" "$epoch" "$work/Quorvane.exe" "$work/README.txt" <<'PY'
 import sys
 import time
 import zipfile
 
-target, exe, readme = sys.argv[1:]
+target, epoch, exe, readme = sys.argv[1:]
+when = time.gmtime(int(epoch))[:6]
 with zipfile.ZipFile(target, "w") as z:
     for name, path in (("Quorvane.exe", exe), ("README.txt", readme)):
-        # Each file's own time, not the time of packing.
-        info = zipfile.ZipInfo(name, time.localtime(os.path.getmtime(path))[:6])
+        info = zipfile.ZipInfo(name, when)
         info.compress_type = zipfile.ZIP_DEFLATED
+        info.create_system = 3
         info.external_attr = 0o644 << 16
         with open(path, "rb") as f:
             z.writestr(info, f.read())
 PY
 
 (cd "$dest" && sha256sum "$setup" "$zip" >SHA256SUMS && sha256sum -c --quiet SHA256SUMS)
+rm -rf "$work"
 echo "== $dest:"
 (cd "$dest" && stat -c '%10s  %n' "$setup" "$zip" SHA256SUMS)

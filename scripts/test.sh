@@ -3,14 +3,19 @@
 # check of the shipped 32-bit program, the end-to-end tests of the x86_64
 # program under Wine, and those marked for it on the shipped 32-bit program
 # under QEMU's i386 emulator (with the i386 Wine that scripts/setup-i386-wine.sh
-# sets up once). Then it makes the release folder (scripts/release.sh) and tests
-# it: the zip and checksums, the installer and the uninstaller. Prints a
-# summary; exits non-zero when any step failed. Builds go to build/ (or
-# $QUORVANE_BUILD), the release to build/release/, screenshots of the end-to-end
+# sets up once). Then it makes the release folder (scripts/release.sh), checks
+# that a second build elsewhere gives the same bytes (scripts/check-reproducible.sh),
+# makes a release signed with a throwaway certificate and checks its signatures
+# (scripts/check-signing.sh), and tests the signed release: the zip and
+# checksums, the installer and the uninstaller. Prints a summary; exits non-zero
+# when any step failed. Builds go to build/ (or $QUORVANE_BUILD), the releases
+# to build/release/ and build/release-signed/, screenshots of the end-to-end
 # tests to build/screenshots/ (the 32-bit program's to build/screenshots/win32/).
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root" || exit 1
+# The tests sign with a certificate of their own, never the maintainer's.
+unset QUORVANE_SIGN_CERT QUORVANE_SIGN_KEY QUORVANE_SIGN_TIMESTAMP
 
 bash scripts/install-deps.sh || exit 1
 out=${QUORVANE_BUILD:-build}
@@ -86,9 +91,24 @@ if ((win32_built)); then
 else
   skipped "release" "the win32 build failed"
 fi
+signed_made=0
+if ((release_made)); then
+  step "release rebuilt elsewhere is the same bytes" bash scripts/check-reproducible.sh
+  step "signed release" bash scripts/check-signing.sh && signed_made=1
+else
+  skipped "release rebuilt elsewhere is the same bytes" "the release failed"
+  skipped "signed release" "the release failed"
+fi
+# The installer tests take the signed release, and check its signatures too;
+# the unsigned one when signing failed.
 install_e2e="installer tests (win32 under QEMU)"
+if ((signed_made)); then
+  tested_release=("$out/release-signed" --sign-ca "$out/signing-test/ca.pem")
+else
+  tested_release=("$out/release")
+fi
 if ((release_made && win64_built && i386_ready)); then
-  step "$install_e2e" python3 tests/e2e/run_e2e.py --program win32 --release "$out/release" \
+  step "$install_e2e" python3 tests/e2e/run_e2e.py --program win32 --release "${tested_release[@]}" \
     --build "$out/win64" --exe "$out/win32/Quorvane.exe" --work "$out/e2e-install"
 else
   skipped "$install_e2e" "the release, the win64 build or the i386 Wine set-up failed"

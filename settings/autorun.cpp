@@ -6,11 +6,12 @@
 #include "platform/application.h"
 #include "platform/boxes.h"
 #include "platform/files_os.h"
+#include "resources/shared_names.h"
 #include "settings/reg.h"
 #include "settings/settings.h"
 
-const char* const RunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char* const AutoRunValue = "KOLB autorun command";
+const char* const RunKeyPath = QV_RUN_KEY;
+const char* const AutoRunValue = QV_RUN_VALUE;
 
 namespace reg = plat::reg;
 
@@ -19,81 +20,100 @@ namespace {
 const char* const kReadError = "Error reading AutoRun information from system registry.";
 const char* const kWriteError = "Error writing AutoRun information to system registry.";
 
-// Whose the entry is, judged by the file that its command starts. The entry is
-// the machine's: a copy of the program that finds another copy's entry leaves
-// it alone, or an administrator who tried a copy in Downloads once would make
-// that file every user's logon program.
+// Whose the entry is. The entry is the machine's: a copy of the program that
+// finds another copy's entry leaves it alone, or an administrator who tried a
+// copy in Downloads once would make that file every user's logon program. So
+// the entry changes only when it is provably this copy's or provably stale,
+// and anything the program cannot tell counts as another copy's.
 enum class Entry {
   Unknown,    // the Run key cannot be opened for reading
   Missing,    // no entry
   Empty,      // an entry with no text
-  ThisCopy,   // starts this program's file, in whatever spelling
+  ThisCopy,   // this program's file in quotation marks, in whatever spelling
   Bare,       // this program's file without quotation marks, which Windows
-              // reads word by word ("C:\Program.exe" first): put in quotes
-  OtherCopy,  // starts another file that exists: another copy's
-  Stale,      // starts no file that exists (a program since moved), or is no command
+              // reads word by word ("C:\Data\My.exe" first): put in quotes
+  OtherCopy,  // anything else that is not provably stale
+  Stale,      // a file in quotation marks on a fixed disk that is not there
 };
 
-// "C:\..." or "\\server\share\...": a name that does not depend on the
-// current folder.
-bool IsFullPath(const std::string& path) {
-  if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-      path[2] == '\\') {
-    return true;
-  }
-  return path.compare(0, 2, "\\\\") == 0;
+// The longest path, its zero aside, that the ANSI file calls take (MAX_PATH).
+constexpr std::size_t kLongestAnsiPath = 259;
+
+// "C:\...": a full path on a drive of its own letter. Paths of the network
+// ("\\server\share\...") never count as on a fixed disk.
+bool OnDriveLetter(const std::string& path) {
+  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+         path[2] == '\\';
 }
 
-bool ExistingFile(const std::string& path) {
-  return IsFullPath(path) && plat::FileExists(path);
+// Only there does "not found" mean gone, and only there is the file system
+// asked anything: a share that cannot be reached or a floppy drive without a
+// disk keeps the start-up waiting, or asks the user for a disk.
+bool OnFixedDisk(const std::string& path) {
+  return OnDriveLetter(path) && plat::IsFixedDrive(path[0]);
 }
 
-// The file a command starts, read as Windows reads a command line: the path in
-// quotation marks; without them, the shortest run of words that names an
-// existing file (CreateProcess tries them in that order), else the whole text.
-std::string NamedFile(const std::string& command, bool* quoted) {
+// Two names of one file: the same text, letter case aside, or on fixed disks
+// the same once short (8.3) parts are long.
+bool SameFile(const std::string& name, const std::string& exe) {
+  if (plat::PathInOneCase(name) == plat::PathInOneCase(exe)) return true;
+  if (!OnFixedDisk(name) || !OnFixedDisk(exe)) return false;
+  return plat::PathInOneCase(plat::LongPathName(name)) ==
+         plat::PathInOneCase(plat::LongPathName(exe));
+}
+
+// `variables`: the text held environment variables, which may name another
+// folder for each user who logs on, so it is never judged stale.
+Entry Judge(const std::string& command, bool variables) {
+  const std::string exe = plat::App().ExeName();
   const std::size_t begin = command.find_first_not_of(' ');
-  *quoted = begin != std::string::npos && command[begin] == '"';
-  if (begin == std::string::npos) return {};
-  if (*quoted) {
+  if (begin != std::string::npos && command[begin] == '"') {
     const std::size_t end = command.find('"', begin + 1);
-    return command.substr(begin + 1, end == std::string::npos ? end : end - begin - 1);
+    const std::string file =
+        command.substr(begin + 1, end == std::string::npos ? end : end - begin - 1);
+    if (SameFile(file, exe)) return Entry::ThisCopy;
+    if (!variables && OnFixedDisk(file) && plat::LookUpFile(file) == plat::FileLookup::Missing) {
+      return Entry::Stale;
+    }
+    return Entry::OtherCopy;
   }
-  const std::string text = command.substr(begin, command.find_last_not_of(' ') + 1 - begin);
-  for (std::size_t blank = text.find(' '); blank != std::string::npos;
-       blank = text.find(' ', blank + 1)) {
-    if (ExistingFile(text.substr(0, blank))) return text.substr(0, blank);
+  // Without quotation marks: this copy's path, alone or followed by a blank
+  // and arguments, is this copy's, whichever file Windows would try first.
+  // Each run of words is compared, the whole text last. A run longer than
+  // this copy's path and than any path the system's ANSI file calls take can
+  // be neither: the search stops there, so that a text of thousands of words
+  // costs no more than one of a few.
+  if (begin == std::string::npos) return Entry::OtherCopy;
+  const std::string words = command.substr(begin, command.find_last_not_of(' ') + 1 - begin);
+  const std::size_t longest = exe.size() > kLongestAnsiPath ? exe.size() : kLongestAnsiPath;
+  for (std::size_t end = words.find(' '); ; end = words.find(' ', end + 1)) {
+    const std::size_t length = end == std::string::npos ? words.size() : end;
+    if (length > longest) return Entry::OtherCopy;
+    if (SameFile(words.substr(0, length), exe)) return Entry::Bare;
+    if (end == std::string::npos) return Entry::OtherCopy;
   }
-  return text;
-}
-
-// Two names of one file: the same once short parts are long and the letter
-// case is one, as the system compares them.
-bool SameFile(const std::string& a, const std::string& b) {
-  return plat::PathInOneCase(plat::LongPathName(a)) == plat::PathInOneCase(plat::LongPathName(b));
-}
-
-Entry Judge(const std::string& command) {
-  if (command.empty()) return Entry::Empty;
-  bool quoted = false;
-  const std::string file = NamedFile(command, &quoted);
-  if (IsFullPath(file) && SameFile(file, plat::App().ExeName())) {
-    return quoted ? Entry::ThisCopy : Entry::Bare;
-  }
-  return ExistingFile(file) ? Entry::OtherCopy : Entry::Stale;
 }
 
 // Reads the entry with query access alone, which a user who may not change the
 // machine-wide Run key still has. The text is read as RegReadStr reads it,
-// whatever the value's type.
+// whatever the value's type; a REG_EXPAND_SZ value is expanded first, as
+// Windows expands it at logon. A value too long for RegReadStr to read is
+// nobody's command that this copy could judge.
 Entry ReadEntry() {
   RegKeyOwner key;
   if (!key.Open(RunKeyPath, reg::kQueryValue)) return Entry::Unknown;
   std::uint32_t size = 0;
-  if (reg::QueryValue(key.Get(), AutoRunValue, nullptr, nullptr, &size) != 0) {
+  std::uint32_t type = 0;
+  if (reg::QueryValue(key.Get(), AutoRunValue, &type, nullptr, &size) != 0) {
     return Entry::Missing;
   }
-  return Judge(RegReadStr(key.Get(), AutoRunValue));
+  if (size > kLongestRegText) return Entry::OtherCopy;
+  const std::string text = RegReadStr(key.Get(), AutoRunValue);
+  if (text.empty()) return Entry::Empty;
+  if (type != reg::kTypeExpandSz) return Judge(text, false);
+  std::string expanded;
+  if (!plat::ExpandEnvironment(text, &expanded)) return Entry::OtherCopy;
+  return Judge(expanded, text.find('%') != std::string::npos);
 }
 
 // Writes the program's command into the entry, asking for write access only
@@ -115,9 +135,10 @@ std::string AutoRunCommand() {
   return "\"" + plat::App().ExeName() + "\"";
 }
 
-// An entry is rewritten at start-up only when it starts no file that exists,
-// so that a program that was moved puts it right; another copy's entry is left
-// alone and the option shows off here until the user ticks it.
+// An entry is rewritten at start-up only when it is stale, so that a program
+// that was moved puts it right, or this copy's without quotation marks;
+// another copy's entry is left alone and the option shows off here until the
+// user ticks it.
 void CheckAutoRun() {
   const Entry entry = ReadEntry();
   switch (entry) {
@@ -157,7 +178,7 @@ bool DeleteAutoRun() {
 
 // The Run key is opened for writing only when the entry has to change, so that
 // a user who may only read it sees no error for an entry that is already right.
-// Turned off, the program removes its own entry or one that starts nothing,
+// Turned off, the program removes its own entry, an empty or a stale one,
 // never another copy's, nor one it could not read; turned on (which only the
 // user's tick does while another copy's entry is there), it writes its own.
 // A change that cannot be made leaves the option showing what the entry does

@@ -13,11 +13,14 @@ extern const char* const AutoRunValue;  // "KOLB autorun command"
 std::string AutoRunCommand();
 
 // At start-up: AutoRun from the entry, read with query access only. The entry
-// is judged by the file it starts, compared as Windows compares file names:
-// this copy's (AutoRun on), another existing copy's (left alone, AutoRun off),
-// or one that starts no file that exists, which is rewritten with this copy's
-// command (AutoRun on; when the Run key may not be written it stays, the user
-// is told, and AutoRun is off unless the entry still starts this copy).
+// (a REG_EXPAND_SZ one expanded first) is this copy's when it names this
+// program's file, in any letter case or short form: in quotation marks it is
+// kept (AutoRun on), without them it is rewritten in quotes. It is stale only
+// when it names, in quotation marks and without environment variables, a file
+// on a fixed local disk that the system reports missing: rewritten with this
+// copy's command (AutoRun on). Anything else is another copy's, left alone
+// (AutoRun off). When the Run key may not be written a rewrite is not made,
+// the user is told, and AutoRun is off unless the entry still starts this copy.
 void CheckAutoRun();
 // runKey is open with at least KEY_WRITE.
 void WriteAutoRun(plat::reg::Key runKey);

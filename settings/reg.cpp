@@ -38,7 +38,12 @@ void RegWriteStr(reg::Key key, const std::string& name, const std::string& text)
 
 std::string RegReadStr(reg::Key key, const std::string& name) {
   std::uint32_t size = 0;
-  if (reg::QueryValue(key, name, nullptr, nullptr, &size) != 0 || size == 0) return {};
+  // The size is the value's own say: a value that claims more than any text
+  // of ours can be is not read, rather than taking memory at its word.
+  if (reg::QueryValue(key, name, nullptr, nullptr, &size) != 0 || size == 0 ||
+      size > kLongestRegText) {
+    return {};
+  }
   std::vector<std::uint8_t> buffer(size, 0);
   if (reg::QueryValue(key, name, nullptr, buffer.data(), &size) != 0) return {};
   std::string text;

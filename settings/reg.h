@@ -17,7 +17,11 @@ void RegWriteBool(plat::reg::Key key, const std::string& name, bool value);
 bool RegReadBool(plat::reg::Key key, const std::string& name);
 // Stored as REG_SZ with its terminating zero byte.
 void RegWriteStr(plat::reg::Key key, const std::string& name, const std::string& text);
-// The bytes up to the first zero byte, or all of them; empty when missing.
+// The longest text value that RegReadStr reads, in bytes: a command line
+// holds at most 32,767 characters and its zero.
+constexpr std::uint32_t kLongestRegText = 32768;
+// The bytes up to the first zero byte, or all of them; empty when missing,
+// and when the value is longer than kLongestRegText, which is not read.
 std::string RegReadStr(plat::reg::Key key, const std::string& name);
 
 // Owns an open key for the length of one operation.

@@ -36,6 +36,21 @@ extern TSettings Settings;
 constexpr std::int32_t MinAutoCleanDelay = 2000;
 constexpr std::int32_t MinDisplayDelay = 100;
 
+// The intervals in milliseconds that the timers run at, each from its stored
+// setting: the one rule for each, wherever its timer is set. A stored 0 or
+// less comes only from an edited or half-written key (a missing value reads
+// as 0); taken as it is it would leave a timer silent, or hold a window up.
+// The display refresh and the background check: the shortest interval that
+// the options dialog offers, which is also what the dialog shows for it.
+std::uint32_t DisplayInterval(const TSettings& s);
+std::uint32_t AutoCleanInterval(const TSettings& s);
+// The start-up clean: at once, as soon as the message loop runs (a timer of
+// interval 0 never ticks, so 1 ms).
+std::uint32_t StartupCleanInterval(const TSettings& s);
+// The splash: 0 for no splash at all, since the borderless window that stays
+// on top would have no timer to hide it.
+std::uint32_t SplashInterval(const TSettings& s);
+
 constexpr std::int32_t CeilingReserveMB = 10;
 
 // Physical memory in MB less the reserve; 0 until the main window is created.

@@ -1,11 +1,12 @@
 #include "settings/store.h"
 
 #include "platform/boxes.h"
+#include "resources/shared_names.h"
 #include "settings/autorun.h"
 #include "settings/reg.h"
 #include "settings/stored_settings.h"
 
-const char* const SettingsKeyPath = "Software\\Korvath\\KOLB1008";
+const char* const SettingsKeyPath = QV_SETTINGS_KEY;
 
 namespace reg = plat::reg;
 

@@ -18,14 +18,6 @@
 
 TLBMainForm* LBMainForm = nullptr;
 
-namespace {
-
-std::uint32_t StoredInterval(std::int32_t ms, std::int32_t shortest) {
-  return static_cast<std::uint32_t>(ms > 0 ? ms : shortest);
-}
-
-}  // namespace
-
 const plat::Font TLBMainForm::kFigureFont{"MS Sans Serif", 11, false, false,
                                           plat::kWindowTextColour};
 const plat::Font TLBMainForm::kBoldFigureFont{"MS Sans Serif", 11, true, false,
@@ -91,24 +83,21 @@ void TLBMainForm::FormCreate() {
   ConnectAutoFreeTimer(&AutoFreeTimer);
   LoadStatusPictures();
   TrayIcon.Add(IdlePicture(), ProductName);
-  // A timer of interval 0 never ticks; a start-up delay of 0 means at once,
-  // as soon as the message loop runs, not never.
-  StartupTimer.SetInterval(
-      Settings.SUCleanDelay == 0 ? 1u : static_cast<std::uint32_t>(Settings.SUCleanDelay));
+  StartupTimer.SetInterval(StartupCleanInterval(Settings));
   StartupTimer.SetEnabled(true);
-  // An interval of 0 or below (only an edited or half-written key holds one:
-  // a missing value reads as 0) would leave its timer silent while the icon
-  // says background cleaning is on; it runs at the shortest interval the
-  // options dialog offers, which is also what the dialog shows for it.
-  DisplayTimer.SetInterval(StoredInterval(Settings.DisplayDelay, MinDisplayDelay));
+  ApplyIntervals();
   DisplayTimer.SetEnabled(true);
-  AutoFreeTimer.SetInterval(StoredInterval(Settings.AutoCleanDelay, MinAutoCleanDelay));
   FreeNowUD.SetPosition(Settings.FreeNowSize);
   FreeNowAtUD.SetPosition(static_cast<std::int16_t>(Settings.FreeNowAt & 0xFFFF));
   MemoryCeilingMB = ComputeMemoryCeilingMB(plat::QueryMemoryStatus().totalPhys);
   // Setting the size above already coloured the box, against a ceiling that
   // was still 0; colour it again against the real one.
   plat::App().ReportError(Edit1Change());
+}
+
+void TLBMainForm::ApplyIntervals() {
+  DisplayTimer.SetInterval(DisplayInterval(Settings));
+  AutoFreeTimer.SetInterval(AutoCleanInterval(Settings));
 }
 
 void TLBMainForm::FormDestroy() {
@@ -165,6 +154,15 @@ void TLBMainForm::PopupMenu2Popup() {
 
 void TLBMainForm::ShowWindow() {
   Show();
+}
+
+void TLBMainForm::ShowStatusLine(const std::string& line, plat::IconHandle picture) {
+  // The caption is repainted at once, so the status shows even while a
+  // free-up keeps the message loop from running.
+  SetCaption(line);
+  UpdateNow();
+  plat::App().SetTitle(line);
+  TrayIcon.Modify(picture, line);
 }
 
 void TLBMainForm::ShowMIClick() {

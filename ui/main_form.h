@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/memory_os.h"
 #include "platform/menu.h"
 #include "platform/notify_icon.h"
 #include "platform/timer.h"
@@ -122,10 +124,25 @@ class TLBMainForm : public plat::Form {
   // Showing means visible and in front; the first showing centres the window.
   void ShowWindow();
 
+  // What the window's neighbours ask of it; only this window's own files
+  // change its members.
+  // The display and background-check timers take their intervals from the
+  // settings: at the window's creation and after the options dialog's OK.
+  void ApplyIntervals();
+  // One status line: the caption, repainted at once, the application's
+  // title, and the notification icon's tip and picture.
+  void ShowStatusLine(const std::string& line, plat::IconHandle picture);
+  // The summary's figures, laid out for their texts; nothing while hidden.
+  void ShowMemoryFigures(const plat::MemoryStatus& status);
+
   // The summary's figures: a character height of 11 pixels, the free
   // physical memory in bold.
   static const plat::Font kFigureFont;
   static const plat::Font kBoldFigureFont;
+
+ private:
+  // Lays the summary's figures out for the texts they show now.
+  void ArrangeSummary();
 };
 
 extern TLBMainForm* LBMainForm;

@@ -1,9 +1,11 @@
 #include "ui/options_form.h"
 
 #include "platform/application.h"
-#include "platform/boxes.h"
 #include "settings/settings.h"
 #include "ui/dialogs.h"
+// The main window opens this dialog, and the dialog's OK changes how the
+// window's timers run and switches its background cleaning: the two call each
+// other by design. The dialog only asks; the window changes its own members.
 #include "ui/main_form.h"
 #include "ui/typed_value.h"
 
@@ -20,6 +22,28 @@ namespace {
 int Low16(std::int32_t value) {
   return static_cast<std::int16_t>(value & 0xFFFF);
 }
+
+// Each spin control and the setting it shows and sets, in the order in which
+// the dialog is filled, checked and stored: Tab order, in which the "Check
+// every" box comes before the threshold. A setting is held in 32 bits or in
+// 16 (the megabyte counts); the range is the control's own (options_form.h).
+struct TSpinSetting {
+  plat::UpDown TOptionsForm::*spin;
+  std::int32_t TSettings::*wide;
+  std::uint16_t TSettings::*megabytes;
+};
+
+const TSpinSetting kSpinSettings[] = {
+    {&TOptionsForm::SplashUD, &TSettings::SplashDelay, nullptr},
+    {&TOptionsForm::SUSizeUD, nullptr, &TSettings::SUCleanSize},
+    {&TOptionsForm::SUAtUD, &TSettings::SUCleanRetries, nullptr},
+    {&TOptionsForm::SUDelayUD, &TSettings::SUCleanDelay, nullptr},
+    {&TOptionsForm::ACSizeUD, nullptr, &TSettings::AutoCleanSize},
+    {&TOptionsForm::ACAtUD, &TSettings::AutoCleanRetries, nullptr},
+    {&TOptionsForm::ACDelayUD, &TSettings::AutoCleanDelay, nullptr},
+    {&TOptionsForm::ACMinUD, nullptr, &TSettings::AutoCleanMax},
+    {&TOptionsForm::DisplayUD, &TSettings::DisplayDelay, nullptr},
+};
 
 }  // namespace
 
@@ -52,17 +76,11 @@ void TOptionsForm::FormCreate() {
   PageControl1.SetActivePage(StartupTS);
   const TSettings& s = Settings;
   AutoRunCB.SetChecked(s.AutoRun);
-  SplashUD.SetPosition(Low16(s.SplashDelay));
-  SUSizeUD.SetPosition(Low16(s.SUCleanSize));
-  SUAtUD.SetPosition(Low16(s.SUCleanRetries));
-  SUDelayUD.SetPosition(Low16(s.SUCleanDelay));
   AutoCleanCB.SetChecked(s.AutoCleaning);
-  ACSizeUD.SetPosition(Low16(s.AutoCleanSize));
-  ACAtUD.SetPosition(Low16(s.AutoCleanRetries));
-  ACDelayUD.SetPosition(Low16(s.AutoCleanDelay));
-  ACMinUD.SetPosition(Low16(s.AutoCleanMax));
   ErrorRG.SetItemIndex(s.AutoError);
-  DisplayUD.SetPosition(Low16(s.DisplayDelay));
+  for (const TSpinSetting& pair : kSpinSettings) {
+    (this->*pair.spin).SetPosition(Low16(pair.wide ? s.*pair.wide : s.*pair.megabytes));
+  }
   // The ceiling may have changed the colours that the design texts left.
   plat::App().ReportError(WarnAboveCeiling(Edit2));
   plat::App().ReportError(WarnAboveCeiling(Edit5));
@@ -75,11 +93,8 @@ plat::CloseAction TOptionsForm::FormClose(plat::CloseAction) {
 }
 
 bool TOptionsForm::TypedValuesTaken() {
-  // Tab order: the "Check every" box comes before the threshold.
-  plat::UpDown* const spins[] = {&SplashUD, &SUSizeUD,  &SUAtUD,  &SUDelayUD, &ACSizeUD,
-                                 &ACAtUD,   &ACDelayUD, &ACMinUD, &DisplayUD};
-  for (plat::UpDown* spin : spins) {
-    if (!TypedValueTaken(*this, *spin)) return false;
+  for (const TSpinSetting& pair : kSpinSettings) {
+    if (!TypedValueTaken(*this, this->*pair.spin)) return false;
   }
   return true;
 }
@@ -90,17 +105,15 @@ void TOptionsForm::BitBtn1Click() {
   if (!TypedValuesTaken()) return;
   TSettings& s = Settings;
   s.AutoRun = AutoRunCB.Checked();
-  s.SplashDelay = SplashUD.Position();
-  s.SUCleanSize = static_cast<std::uint16_t>(SUSizeUD.Position());
-  s.SUCleanRetries = SUAtUD.Position();
-  s.SUCleanDelay = SUDelayUD.Position();
-  s.AutoCleanSize = static_cast<std::uint16_t>(ACSizeUD.Position());
-  s.AutoCleanRetries = ACAtUD.Position();
-  s.AutoCleanDelay = ACDelayUD.Position();
-  LBMainForm->AutoFreeTimer.SetInterval(static_cast<std::uint32_t>(s.AutoCleanDelay));
-  s.AutoCleanMax = static_cast<std::uint16_t>(ACMinUD.Position());
-  s.DisplayDelay = DisplayUD.Position();
-  LBMainForm->DisplayTimer.SetInterval(static_cast<std::uint32_t>(s.DisplayDelay));
+  for (const TSpinSetting& pair : kSpinSettings) {
+    const int position = (this->*pair.spin).Position();
+    if (pair.wide) {
+      s.*pair.wide = position;
+    } else {
+      s.*pair.megabytes = static_cast<std::uint16_t>(position);
+    }
+  }
+  LBMainForm->ApplyIntervals();
   if (AutoCleanCB.Checked() != s.AutoCleaning) {
     if (AutoCleanCB.Checked()) {
       EnableAutoClean();

@@ -21,15 +21,15 @@ TSplashForm::~TSplashForm() {
 
 void TSplashForm::FormCreate() {
   plat::App().SetTitle(ProductName);
-  // A splash time of 0 (or below) can only come from an edited registry; a
-  // timer would never hide the borderless, always-on-top window then (or
-  // only after weeks), so there is no splash at all.
-  if (Settings.SplashDelay <= 0) {
+  // No timer would hide the borderless window that stays on top: a stored
+  // time that gives no interval shows no splash at all.
+  const std::uint32_t shown = SplashInterval(Settings);
+  if (shown == 0) {
     plat::App().ShowMainForm = false;
     SplashScreenImage.reset();
     return;
   }
-  SplashTimer.SetInterval(static_cast<std::uint32_t>(Settings.SplashDelay));
+  SplashTimer.SetInterval(shown);
   SplashTimer.SetEnabled(true);
 }
 

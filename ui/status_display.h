@@ -1,6 +1,7 @@
-// The status line on the screen: the one place that writes a status to the
-// main window's caption, the application title and the notification icon's
-// tip and picture; and the memory summary of the main window.
+// The status line on the screen: the one place that makes a status's text
+// and picks the notification icon's picture for it, which the main window
+// shows in its caption, the application title and the icon's tip; and the
+// measuring of the memory for the main window's summary.
 #pragma once
 
 #include <string>

@@ -34,8 +34,12 @@ bool ClaimOnlyCopy() {
     if (os::ClaimSession()) return true;
     if (const os::CopyWindow running = os::FindRunningCopy()) {
       // Whether or not it answers, this process ends: two copies would
-      // overwrite each other's settings.
-      os::SendCopyCommand(running, CopyCommand::Show);
+      // overwrite each other's settings. A copy of an older version does not
+      // know the show message and answers it 0: it is asked by number. One
+      // that does not answer in time is not asked again.
+      if (os::SendShowRequest(running) == os::Answer::NotTaken) {
+        os::SendCopyCommand(running, CopyCommand::Show);
+      }
       return false;
     }
     if (os::Milliseconds() - start >= kWaitForWindowMs) return false;
@@ -43,10 +47,10 @@ bool ClaimOnlyCopy() {
   }
 }
 
-void AcceptRequestsFromAnyLevel() {
+void AcceptShowRequestFromAnyLevel() {
   // The narrower filter where the system has it; the process-wide one only
   // where it has nothing else.
-  if (!os::AllowRequestsToWindow()) os::AllowRequestsToProcess();
+  if (!os::AllowShowRequestToWindow()) os::AllowShowRequestToProcess();
 }
 
 bool CarryOutCommand(CopyCommand command) {

@@ -35,6 +35,11 @@ void ResampleLine(const std::uint32_t* line, int count, int step, std::uint32_t*
 }  // namespace
 
 bool ResamplePixels(const ConstPixelView& source, const PixelView& target) {
+  // Each new pixel is a sum divided by the old count: an empty picture (a part
+  // of a bitmap with more states than pixels across) has nothing to average.
+  if (source.width <= 0 || source.height <= 0 || target.width <= 0 || target.height <= 0) {
+    return false;
+  }
   // Across first, into a picture of the new width and the old height; then down.
   // From the C runtime, which answers a shortage with null rather than an
   // exception.

@@ -34,8 +34,9 @@ struct ConstPixelView {
   int stride;
 };
 
-// Fills `target` with `source` resampled to the target's size. Neither may
-// be empty. False when there is no memory for the work (target unchanged).
+// Fills `target` with `source` resampled to the target's size. False, with
+// the target unchanged, when either is empty or there is no memory for the
+// work.
 bool ResamplePixels(const ConstPixelView& source, const PixelView& target);
 
 }  // namespace plat

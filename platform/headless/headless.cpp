@@ -339,9 +339,37 @@ std::string ExecutablePath() {
   return W().exePath;
 }
 
-bool FileExists(const std::string& path) {
+bool IsFixedDrive(char letter) {
+  return W().otherDrives.count(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))) ==
+         0;
+}
+
+FileLookup LookUpFile(const std::string& path) {
   const std::string name = headless::KeyName(path);
-  return name == headless::KeyName(W().exePath) || W().files.count(name) != 0;
+  if (name == headless::KeyName(W().exePath) || W().files.count(name) != 0) {
+    return FileLookup::Present;
+  }
+  return W().unknownFiles.count(name) != 0 ? FileLookup::Unknown : FileLookup::Missing;
+}
+
+bool ExpandEnvironment(const std::string& text, std::string* expanded) {
+  std::string out;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = text.find('%', at);
+    const std::size_t close = open == std::string::npos ? open : text.find('%', open + 1);
+    if (close == std::string::npos) break;
+    auto value = W().environment.find(headless::KeyName(text.substr(open + 1, close - open - 1)));
+    if (value == W().environment.end()) {
+      out += text.substr(at, close - at);  // unknown: left as it is, the second % may open one
+      at = close;
+      continue;
+    }
+    out += text.substr(at, open - at) + value->second;
+    at = close + 1;
+  }
+  *expanded = out + text.substr(at);
+  return true;
 }
 
 std::string LongPathName(const std::string& path) {

@@ -154,9 +154,16 @@ class World {
   std::string exePath = "C:\\Program Files\\Quorvane\\KOLB.exe";
   // Files: the ones that exist besides the program's own (names compare
   // without letter case), and the long form of a short path (short -> long).
+  // Every drive letter is a fixed local disk but those in `otherDrives`
+  // (network, removable, no disk); a look-up of a file in `unknownFiles`
+  // cannot tell (access denied); any other file is missing.
   std::set<std::string> files;
   std::map<std::string, std::string> longNames;
+  std::set<char> otherDrives;  // upper-case letters
+  std::set<std::string> unknownFiles;
   void AddFile(const std::string& path) { files.insert(KeyName(path)); }
+  // Environment variables (names compare without letter case) for %NAME%.
+  std::map<std::string, std::string> environment{{"SYSTEMDRIVE", "C:"}};
   void AddShortName(const std::string& shortPath, const std::string& longPath) {
     longNames[KeyName(shortPath)] = longPath;
   }

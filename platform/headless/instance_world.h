@@ -22,21 +22,25 @@ struct CopyWorld {
   // at which that copy has ended (its window gone, the claim let go).
   std::uint64_t otherWindowFrom = 0;
   std::uint64_t otherCopyEndsAt = kNever;
-  // Whether the other copy takes the requests it is sent (a hung one does not).
+  // Whether the other copy answers the requests it is sent (a hung one does
+  // not), and whether it knows the show message (an older version does not,
+  // or the system kept that message from it: it answers 0).
   bool otherAnswers = true;
+  bool otherKnowsShow = true;
 
   // Which of the system's message filters this "system" has, and the calls
-  // made to let the requests through, in order.
+  // made to let the show message through, in order.
   enum class Filter { Window, Process };
   bool hasWindowFilter = true;
   bool hasProcessFilter = true;
   std::vector<Filter> filtersOpened;
 
   // What this process did: claimed the copy as the first, looked for the
-  // other's window, sent it requests.
+  // other's window, sent it requests: the show message, or a request by number.
+  enum class Sent { ShowMessage, ShowByNumber, EndByNumber };
   bool claimed = false;
   int windowSearches = 0;
-  std::vector<CopyCommand> sent;
+  std::vector<Sent> sent;
 
   // What the running copy did with a request: the answers it gave its sender
   // before returning, each with how many forms were left at that moment and

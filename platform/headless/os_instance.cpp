@@ -40,19 +40,27 @@ CopyWindow FindRunningCopy() {
   return there ? headless::kOtherCopyWindow : 0;
 }
 
-bool SendCopyCommand(CopyWindow window, CopyCommand command) {
-  if (window != headless::kOtherCopyWindow) return false;
-  Copies().sent.push_back(command);
-  return Copies().otherAnswers;
+Answer SendShowRequest(CopyWindow window) {
+  if (window != headless::kOtherCopyWindow) return Answer::NotTaken;
+  Copies().sent.push_back(headless::CopyWorld::Sent::ShowMessage);
+  if (!Copies().otherAnswers) return Answer::NoAnswer;
+  return Copies().otherKnowsShow ? Answer::Taken : Answer::NotTaken;
 }
 
-bool AllowRequestsToWindow() {
+Answer SendCopyCommand(CopyWindow window, CopyCommand command) {
+  if (window != headless::kOtherCopyWindow) return Answer::NotTaken;
+  Copies().sent.push_back(command == CopyCommand::End ? headless::CopyWorld::Sent::EndByNumber
+                                                      : headless::CopyWorld::Sent::ShowByNumber);
+  return Copies().otherAnswers ? Answer::Taken : Answer::NoAnswer;
+}
+
+bool AllowShowRequestToWindow() {
   if (!Copies().hasWindowFilter) return false;
   Copies().filtersOpened.push_back(headless::CopyWorld::Filter::Window);
   return true;
 }
 
-bool AllowRequestsToProcess() {
+bool AllowShowRequestToProcess() {
   if (!Copies().hasProcessFilter) return false;
   Copies().filtersOpened.push_back(headless::CopyWorld::Filter::Process);
   return true;

@@ -1,14 +1,16 @@
 // The backend's start, its hidden utility window and the message loop.
 #include "platform/application.h"
+#include "platform/instance.h"
 #include "platform/peers.h"
 #include "platform/win32/win32_internal.h"
 #include "resources/resource_names.h"
+#include "resources/shared_names.h"
 
 namespace plat::win32 {
 
 const char kFormClass[] = "QuorvaneForm";
 const char kFrameClass[] = "QuorvaneFrame";
-const char kUtilityClass[] = "QuorvaneApp";
+const char kUtilityClass[] = QV_APP_WINDOW_CLASS;
 
 namespace {
 
@@ -59,6 +61,10 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     default:
       if (msg == CommandMessage()) return AnswerCommandMessage(wParam);
+      // The show request of its own: wParam and lParam are 0 and not read.
+      if (msg == ShowMessage()) {
+        return AnswerCommandMessage(static_cast<WPARAM>(plat::CopyCommand::Show));
+      }
       return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
 }

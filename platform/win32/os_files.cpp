@@ -4,9 +4,16 @@
 
 namespace plat {
 
-bool FileExists(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+bool IsFixedDrive(char letter) {
+  const char root[] = {letter, ':', '\\', '\0'};
+  return GetDriveTypeA(root) == DRIVE_FIXED;
+}
+
+FileLookup LookUpFile(const std::string& path) {
+  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return FileLookup::Present;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileLookup::Missing
+                                                                         : FileLookup::Unknown;
 }
 
 std::string LongPathName(const std::string& path) {
@@ -33,6 +40,23 @@ std::string PathInOneCase(const std::string& path) {
   std::string folded = path;
   if (!folded.empty()) CharUpperBuffA(&folded[0], static_cast<DWORD>(folded.size()));
   return folded;
+}
+
+bool ExpandEnvironment(const std::string& text, std::string* expanded) {
+  // The answer is the size needed, its zero included; the ANSI call on NT may
+  // ask for more than it then writes, so the text ends at its first zero.
+  std::string buffer(text.size() + MAX_PATH, '\0');
+  for (int tries = 0; tries < 2; ++tries) {
+    const DWORD needed =
+        ExpandEnvironmentStringsA(text.c_str(), &buffer[0], static_cast<DWORD>(buffer.size()));
+    if (needed == 0) return false;
+    if (needed <= buffer.size()) {
+      expanded->assign(buffer.c_str());
+      return true;
+    }
+    buffer.assign(needed + 1, '\0');
+  }
+  return false;
 }
 
 }  // namespace plat

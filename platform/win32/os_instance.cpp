@@ -1,8 +1,9 @@
 // One copy per session: the named mutex, the running copy's utility window,
-// and the registered message that carries the requests to it.
+// and the registered messages that carry the requests to it.
 #include "platform/instance.h"
 #include "platform/instance_os.h"
 #include "platform/win32/win32_internal.h"
+#include "resources/shared_names.h"
 
 namespace plat {
 
@@ -10,12 +11,15 @@ namespace win32 {
 
 namespace {
 
-const char kCommandMessageName[] = "Quorvane.Command";
+// Requests by number (1 show, 2 end), as every version and installer sends
+// them; and the show request alone, the one message let through the filter.
+const char kCommandMessageName[] = QV_COMMAND_MESSAGE;
+const char kShowMessageName[] = QV_SHOW_MESSAGE;
 // Windows 2000 and later NT keep one namespace of named objects per session
 // (fast user switching, terminal servers) under the prefix "Local\". NT 4
 // refuses a backslash in the name, and Windows 9x has only one session: they
 // take the name without the prefix.
-const char kSessionMutexName[] = "Local\\Quorvane.Running";
+const char kSessionMutexName[] = "Local\\" QV_RUNNING_MUTEX;
 constexpr int kSessionPrefixLength = 6;
 // How long a start waits for the running copy to answer its request.
 constexpr UINT kAnswerTimeoutMs = 5000;
@@ -44,6 +48,11 @@ constexpr DWORD kLetThrough = 1;
 
 UINT CommandMessage() {
   static const UINT message = RegisterWindowMessageA(kCommandMessageName);
+  return message;
+}
+
+UINT ShowMessage() {
+  static const UINT message = RegisterWindowMessageA(kShowMessageName);
   return message;
 }
 
@@ -83,7 +92,9 @@ CopyWindow FindRunningCopy() {
   return reinterpret_cast<CopyWindow>(FindWindowA(win32::kUtilityClass, nullptr));
 }
 
-bool SendCopyCommand(CopyWindow window, CopyCommand command) {
+namespace {
+
+Answer SendRequest(CopyWindow window, UINT message, WPARAM number) {
   HWND hwnd = reinterpret_cast<HWND>(window);
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
@@ -92,23 +103,37 @@ bool SendCopyCommand(CopyWindow window, CopyCommand command) {
   const win32::AllowSetForegroundWindowFn allow = win32::FindAllowSetForegroundWindow();
   if (allow && pid) allow(pid);
   DWORD_PTR answer = 0;
-  return SendMessageTimeoutA(hwnd, win32::CommandMessage(), static_cast<WPARAM>(command), 0,
-                             SMTO_NORMAL | SMTO_ABORTIFHUNG, win32::kAnswerTimeoutMs,
-                             &answer) != 0 &&
-         answer == 1;
+  SetLastError(ERROR_SUCCESS);
+  if (SendMessageTimeoutA(hwnd, message, number, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                          win32::kAnswerTimeoutMs, &answer)) {
+    return answer == 1 ? Answer::Taken : Answer::NotTaken;
+  }
+  // A message that the filter of a copy with higher rights drops fails at
+  // once, with access denied; a hung copy's fails as a time-out.
+  return GetLastError() == ERROR_TIMEOUT ? Answer::NoAnswer : Answer::NotTaken;
 }
 
-bool AllowRequestsToWindow() {
+}  // namespace
+
+Answer SendShowRequest(CopyWindow window) {
+  return SendRequest(window, win32::ShowMessage(), 0);
+}
+
+Answer SendCopyCommand(CopyWindow window, CopyCommand command) {
+  return SendRequest(window, win32::CommandMessage(), static_cast<WPARAM>(command));
+}
+
+bool AllowShowRequestToWindow() {
   const auto change = reinterpret_cast<win32::ChangeWindowMessageFilterExFn>(
       win32::FindSystemFunction("user32", "ChangeWindowMessageFilterEx"));
   return change &&
-         change(win32::UtilityWindow(), win32::CommandMessage(), win32::kLetThrough, nullptr);
+         change(win32::UtilityWindow(), win32::ShowMessage(), win32::kLetThrough, nullptr);
 }
 
-bool AllowRequestsToProcess() {
+bool AllowShowRequestToProcess() {
   const auto change = reinterpret_cast<win32::ChangeWindowMessageFilterFn>(
       win32::FindSystemFunction("user32", "ChangeWindowMessageFilter"));
-  return change && change(win32::CommandMessage(), win32::kLetThrough);
+  return change && change(win32::ShowMessage(), win32::kLetThrough);
 }
 
 void AnswerSenderNow(std::intptr_t answer) {

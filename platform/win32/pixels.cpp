@@ -35,7 +35,11 @@ BITMAPINFO TrueColour(int width, int height) {
 HBITMAP ResampledBitmap(HBITMAP source, int width, int height, int states, COLORREF clear,
                         COLORREF behind) {
   BITMAP shape{};
-  if (!GetObjectA(source, sizeof shape, &shape) || width <= 0 || height <= 0) return nullptr;
+  // Each state needs a pixel across at least.
+  if (!GetObjectA(source, sizeof shape, &shape) || width <= 0 || height <= 0 || states <= 0 ||
+      shape.bmWidth < states) {
+    return nullptr;
+  }
   const int count = shape.bmWidth * shape.bmHeight;
   // From the C runtime, which answers a shortage with null.
   std::unique_ptr<std::uint32_t, FreeMemory> owner(

@@ -70,10 +70,12 @@ constexpr UINT kGetDpiScaledSizeMessage = 0x02E4;  // WM_GETDPISCALEDSIZE
 // Makes the window that takes the keys for `form` the foreground window: a
 // box or dialog open over it (which disables it), else the form itself.
 void ActivateFrontOf(HWND form);
-// The registered message that carries another start's (or an installer's)
-// requests to the utility window, and its answer to one: 1 for a request it
-// took, 0 for a number that is none (os_instance.cpp).
+// The registered messages that carry another start's (or an installer's)
+// requests to the utility window: a request by number, and the show request
+// of its own; and the answer to a number: 1 for a request it took, 0 for a
+// number that is none (os_instance.cpp).
 UINT CommandMessage();
+UINT ShowMessage();
 LRESULT AnswerCommandMessage(WPARAM number);
 // While the utility window owns a popup menu it keeps the activation it gets
 // rather than passing it on to a form.

@@ -10,7 +10,9 @@ rights. What is shown is the way it is started: by the shell (explorer.exe is
 its parent), not by the installer.
 
 The release comes from scripts/release.sh; run_e2e.py --release DIR runs this
-class (and only it) on that folder's installer.
+class (and only it) on that folder's installer. A signed release (with
+--sign-ca, the certificate authority it is signed under) must carry valid
+signatures on the installer and on what it installs, the uninstaller included.
 """
 
 import glob
@@ -19,12 +21,15 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import threading
 import time
 import zipfile
 
 from program_case import (AUTORUN_VALUE, DEFAULT_SETTINGS, RUN_KEY, SETTINGS_KEY, Config,
                           ProgramCase)
+from shared_names import (APP_WINDOW_CLASS as UTILITY_CLASS, SETTINGS_PARENT, SETUP_EXIT_CANCELLED,
+                          SETUP_EXIT_DONE, SETUP_EXIT_STOPPED)
 from wine_session import IDNO, IDOK, IDYES, WINE, Program, poll
 from wizard import SETUP_TITLE, UNINSTALL_TITLE, page_window, question_box, wait_for_text
 
@@ -37,7 +42,6 @@ INSTALLED_EXE = INSTALL_DIR + r"\Quorvane.exe"
 UNINSTALLER = INSTALL_DIR + r"\uninstall.exe"
 IDCANCEL = 2
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
-SETTINGS_PARENT = r"HKLM\Software\Korvath"
 # The uninstaller copies itself to a temporary folder under this name and runs
 # the copy, which does the work: NSIS's own way when it is started without
 # "_?=", and Quorvane's (which waits for the copy) when the entry's commands
@@ -54,7 +58,6 @@ I386_ROOT = os.environ.get("QUORVANE_I386_ROOT") or os.path.join(
 ROOT_WINE64 = os.path.join(I386_ROOT, "usr", "lib", "wine", "wine64")
 # Windows' list of files to delete at the next restart.
 SESSION_MANAGER = r"HKLM\System\CurrentControlSet\Control\Session Manager"
-UTILITY_CLASS = "QuorvaneApp"
 # A portable copy of the same program elsewhere.
 COPY_ELSEWHERE = r"C:\Tools\Quorvane.exe"
 # Where Windows keeps a user's own copy of the settings that the program saved
@@ -101,7 +104,8 @@ class InstallTest(ProgramCase):
         return code
 
     def install(self, *args):
-        self.assertEqual(self.run_windows_program(self.setup, "/S", *args), 0, "installer")
+        self.assertEqual(self.run_windows_program(self.setup, "/S", *args), SETUP_EXIT_DONE,
+                         "installer")
 
     def run_entry_command(self, name, *args, timeout=120):
         """Runs a command of the Add/Remove Programs entry exactly as it is
@@ -124,7 +128,7 @@ class InstallTest(ProgramCase):
         self.assert_no_uninstaller_copy()
         return code
 
-    def uninstall(self, *args, code=0):
+    def uninstall(self, *args, code=SETUP_EXIT_DONE):
         """Runs the quiet uninstall command that Add/Remove Programs holds and
         checks its exit code."""
         self.assertEqual(self.run_entry_command("QuietUninstallString", *args), code,
@@ -265,6 +269,18 @@ class InstallTest(ProgramCase):
         rc, _ = s.driver("nopid", UNINSTALLER_COPY, timeout_ms=20000, check=False)
         self.assertEqual(rc, 0, "the uninstaller still runs")
 
+    @staticmethod
+    def without_signature(program):
+        """A signed program's bytes with its signature taken out."""
+        with tempfile.TemporaryDirectory() as folder:
+            signed, plain = (os.path.join(folder, n) for n in ("signed.exe", "plain.exe"))
+            with open(signed, "wb") as f:
+                f.write(program)
+            subprocess.run(["osslsigncode", "remove-signature", "-in", signed, "-out", plain],
+                           check=True, capture_output=True)
+            with open(plain, "rb") as f:
+                return f.read()
+
     # --- the tests -----------------------------------------------------------
 
     def test_00_release_folder(self):
@@ -276,8 +292,11 @@ class InstallTest(ProgramCase):
                          "files in SHA256SUMS")
         with zipfile.ZipFile(self.zip) as z:
             self.assertEqual(sorted(z.namelist()), ["Quorvane.exe", "README.txt"])
+            program = z.read("Quorvane.exe")
+            if Config.sign_ca:
+                program = self.without_signature(program)
             with open(Config.exe, "rb") as f:
-                self.assertEqual(z.read("Quorvane.exe"), f.read(), "the zip's program")
+                self.assertEqual(program, f.read(), "the zip's program")
             readme = z.read("README.txt")
         self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"), "a line end without CR")
         self.assertEqual(readme.count(b"\r"), readme.count(b"\r\n"), "a CR without LF")
@@ -288,7 +307,8 @@ class InstallTest(ProgramCase):
     def test_01_silent_install(self):
         s = self.session()
         # A choice the installer does not know stops it before it changes anything.
-        self.assertEqual(self.run_windows_program(self.setup, "/S", "/AUTORUN=yes"), 2)
+        self.assertEqual(self.run_windows_program(self.setup, "/S", "/AUTORUN=yes"),
+                         SETUP_EXIT_STOPPED)
         self.assertIsNone(self.installed_files())
 
         self.install("/AUTORUN=1")
@@ -336,6 +356,21 @@ class InstallTest(ProgramCase):
              os.path.join(self.install_dir, "uninstall.exe")],
             capture_output=True, text=True)
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+
+    def test_01a_signatures(self):
+        """A signed release: the installer, and the program and the uninstaller
+        that it installed, are signed under the certificate authority."""
+        if not Config.sign_ca:
+            self.skipTest("an unsigned release (no --sign-ca)")
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
+        for path in (self.setup, *(os.path.join(self.install_dir, name)
+                                   for name in ("Quorvane.exe", "uninstall.exe"))):
+            done = subprocess.run(["osslsigncode", "verify", "-CAfile", Config.sign_ca,
+                                   "-in", path], capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, f"{os.path.basename(path)}: the signature does "
+                             f"not verify:\n{done.stdout}{done.stderr}")
+            self.assertRegex(done.stdout, r"Message digest algorithm *: SHA256",
+                             os.path.basename(path))
 
     def test_02_a_copy_elsewhere_leaves_the_entry_alone(self):
         s = self.session()
@@ -452,7 +487,8 @@ class InstallTest(ProgramCase):
         holder = self.hold(new, "--share-write")
         utility = self.running_copy()
         restarted = self.watch_start()
-        self.assertEqual(self.run_windows_program(self.setup, "/S"), 2, "the installer")
+        self.assertEqual(self.run_windows_program(self.setup, "/S"), SETUP_EXIT_STOPPED,
+                         "the installer")
         self.let_go(holder)
         with open(installed, "rb") as f:
             self.assertEqual(f.read(), old, "the installed program was not kept")
@@ -471,7 +507,7 @@ class InstallTest(ProgramCase):
         s = self.session()
         entry, files = self.uninstall_entry(), self.installed_files()
         holder = self.hold(INSTALLED_EXE)
-        self.uninstall(code=2)
+        self.uninstall(code=SETUP_EXIT_STOPPED)
         self.let_go(holder)
         self.assertEqual(self.uninstall_entry(), entry, "the Add/Remove Programs entry")
         self.assertEqual(self.installed_files(), files)
@@ -509,7 +545,7 @@ class InstallTest(ProgramCase):
         self.put_virtual_copies(neighbour=True)
         # Only the switch itself removes the settings; with anything joined to
         # it the uninstaller stops and removes nothing.
-        self.uninstall("/REMOVESETTINGS=0", code=2)
+        self.uninstall("/REMOVESETTINGS=0", code=SETUP_EXIT_STOPPED)
         self.assertIsNotNone(self.uninstall_entry(), "the Add/Remove Programs entry went")
         self.assertEqual(self.installed_files(), ["Quorvane.exe", "notes.txt", "uninstall.exe"])
         self.assertIsNotNone(s.reg_values(SETTINGS_PARENT), "the settings went")
@@ -537,7 +573,8 @@ class InstallTest(ProgramCase):
         wait_for_text(s, page, "Start Quorvane now", timeout=120)  # ticked
         started = self.watch_start()
         s.driver("press", page.hwnd, IDOK)  # Finish
-        self.assertEqual(setup.wait(timeout=30 * s.slowness), 0, "the installer's exit code")
+        self.assertEqual(setup.wait(timeout=30 * s.slowness), SETUP_EXIT_DONE,
+                         "the installer's exit code")
         # What the entry says the installation takes, what the page said it
         # would, and what it takes on disk.
         size_kb = int(self.uninstall_entry()["EstimatedSize"][1], 0)
@@ -569,7 +606,8 @@ class InstallTest(ProgramCase):
         running.join(timeout=150 * s.slowness)
         if "error" in outcome:
             raise outcome["error"]
-        self.assertEqual(outcome.get("code"), 1, "a cancelled uninstallation's exit code")
+        self.assertEqual(outcome.get("code"), SETUP_EXIT_CANCELLED,
+                         "a cancelled uninstallation's exit code")
         self.assertIsNotNone(self.uninstall_entry(), "the Add/Remove Programs entry went")
         self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
         self.put_virtual_copies()

@@ -11,11 +11,8 @@ import re
 import subprocess
 import unittest
 
+from shared_names import AUTORUN_VALUE, RUN_KEY, SETTINGS_KEY  # noqa: F401 (for the tests)
 from wine_session import WM_LBUTTONUP, WM_RBUTTONUP, Program, poll
-
-SETTINGS_KEY = r"HKLM\Software\Korvath\KOLB1008"
-RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
-AUTORUN_VALUE = "KOLB autorun command"
 
 # The thirteen settings as the program saves them when nothing was changed.
 DEFAULT_SETTINGS = {
@@ -40,6 +37,7 @@ class Config:
     screenshots = None
     logs = None
     release = None  # the release folder whose installer is tested
+    sign_ca = None  # for a signed release: the certificate authority it verifies against
 
 
 def access_key(caption):

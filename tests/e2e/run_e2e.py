@@ -4,6 +4,8 @@ fresh prefix on a private Xvfb display, driven from outside by the driver progra
 
     python3 tests/e2e/run_e2e.py [--program win64|win32] [--build build/win64] [-k PATTERN]
     python3 tests/e2e/run_e2e.py --program win32 --release build/release [-k PATTERN]
+    python3 tests/e2e/run_e2e.py --program win32 --release build/release-signed \
+        --sign-ca build/signing-test/ca.pem
 
 --program win64 (the default) runs every test on the x86_64 build under wine64.
 --program win32 runs the tests marked @also_win32 on the shipped i686 build,
@@ -13,6 +15,9 @@ of --build in both runs.
 --release runs instead the tests of the release folder that scripts/release.sh
 wrote: its checksums and zip, and the installer and uninstaller of the 32-bit
 program (install_test.py), in a prefix of their own (build/e2e-install).
+--sign-ca names the certificate authority of a signed release
+(scripts/check-signing.sh makes one): the installer, the installed program and
+uninstaller must then carry valid signatures under it.
 
 The test classes run in a fixed order on one prefix: the first start needs a
 prefix where the program never ran, and the later ones build on what it left.
@@ -37,6 +42,7 @@ from free_now_test import FreeNowTest  # noqa: E402
 from install_test import InstallTest  # noqa: E402
 from planted_dll_test import PlantedDllTest  # noqa: E402
 from program_case import Config, runs_on  # noqa: E402
+from run_entry_test import RunEntryTest  # noqa: E402
 from scaling_test import Scaled120Test, Scaled144Test, Scaled192Test  # noqa: E402
 from second_run_test import SecondRunTest  # noqa: E402
 from single_copy_test import SingleCopyTest  # noqa: E402
@@ -45,7 +51,7 @@ from summary_layout_test import SummaryLayoutBitmapFaceTest, SummaryLayoutTest  
 from toolkit_test import ToolkitTest  # noqa: E402
 from wine_session import Session  # noqa: E402
 
-ORDER = [FirstRunTest, SecondRunTest, SingleCopyTest, PlantedDllTest, FreeNowTest,
+ORDER = [FirstRunTest, SecondRunTest, RunEntryTest, SingleCopyTest, PlantedDllTest, FreeNowTest,
          SummaryLayoutTest, SummaryLayoutBitmapFaceTest, StatusLineTest, DialogsTest, NoSplashTest,
          ToolkitTest, Scaled144Test, Scaled120Test, Scaled192Test]
 
@@ -64,6 +70,8 @@ def parse_args():
                     "folder")
     ap.add_argument("--release", help="test this release folder's installer (with --program "
                     "win32) instead of the program alone")
+    ap.add_argument("--sign-ca", help="the release is signed: the PEM certificate authority "
+                    "that its signatures must verify against")
     ap.add_argument("-k", dest="patterns", action="append", default=[],
                     help="run only tests whose name contains this (repeatable)")
     return ap.parse_args()
@@ -138,6 +146,11 @@ def main():
         if not os.path.isfile(os.path.join(args.release, "SHA256SUMS")):
             log(f"e2e: no release in {args.release}; run scripts/release.sh first")
             return 1
+    if args.sign_ca and not args.release:
+        log("e2e: --sign-ca is for a signed release: it needs --release")
+        return 2
+    if args.sign_ca:
+        args.sign_ca = os.path.abspath(args.sign_ca)
     for name in ("exe", "work", "screenshots"):  # Wine wants absolute paths
         setattr(args, name, os.path.abspath(getattr(args, name)))
     driver = os.path.join(args.build, "tests", "e2e", "e2e_driver.exe")
@@ -166,6 +179,7 @@ def main():
     Config.planted_dll = planted
     Config.screenshots = args.screenshots
     Config.release = args.release
+    Config.sign_ca = args.sign_ca
     Config.logs = os.path.join(args.work, "logs")
     os.makedirs(Config.logs, exist_ok=True)
     session = Session(args.work, driver, kind=args.program, log=log)

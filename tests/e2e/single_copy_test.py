@@ -1,16 +1,19 @@
 """One copy per session: a second start hands over to the copy that runs and
-ends, and the running copy takes the requests of the "Quorvane.Command"
-message (the one an installer sends to end it)."""
+ends, and the running copy takes the show request as the "Quorvane.Show"
+message, the only one it lets through the message filter, and the requests
+by number of the "Quorvane.Command" message (the one an installer sends to
+end it)."""
 
 import os
 import re
+import subprocess
 import time
 
 from program_case import Config, ProgramCase, also_win32
-from wine_session import Program, WM_LBUTTONUP, poll
+from shared_names import APP_WINDOW_CLASS as UTILITY_CLASS, COMMAND_END as END, COMMAND_MESSAGE
+from shared_names import COMMAND_SHOW as SHOW, SHOW_MESSAGE
+from wine_session import WINE, Program, WM_LBUTTONUP, poll
 
-UTILITY_CLASS = "QuorvaneApp"
-SHOW, END = 1, 2
 # Wine's note of a call of the per-window message filter: window, message, action.
 FILTER_CALL = re.compile(r"ChangeWindowMessageFilterEx ([0-9a-fA-F]+) ([0-9a-fA-F]+) (\d+)")
 
@@ -25,7 +28,10 @@ class SingleCopyTest(ProgramCase):
         # No start-up clean: nothing busy while the requests arrive.
         cls.seed_settings(SUCleanSize=0)
         # Wine's note of the message filter call (it has the call, and no
-        # integrity levels to filter by) goes to the program's log.
+        # integrity levels to filter by) goes to the program's log, which
+        # earlier runs' programs wrote to before.
+        log = cls.log_path()
+        cls.log_start = os.path.getsize(log) if os.path.exists(log) else 0
         cls.start_program(env={"WINEDEBUG": "fixme+msg"})
 
     def utility_window(self):
@@ -50,21 +56,28 @@ class SingleCopyTest(ProgramCase):
         self.assertTrue(poll(active, 5 * s.slowness),
                         f"{hwnd} is not the active window: {s.driver('active', hwnd)[1]}")
 
-    def test_0_requests_pass_the_message_filter(self):
-        # A copy with administrator rights must take a later start's request:
-        # the program looks the per-window filter up and lets the request
-        # message through to its utility window.
+    def test_0_only_the_show_request_passes_the_message_filter(self):
+        # A copy with administrator rights must take a later start's show
+        # request: the program looks the per-window filter up and lets the
+        # show message through to its utility window. The requests by number
+        # (2 ends the program) stay with processes of its own level or higher.
         s = self.session()
         hwnd = int(self.utility_window(), 16)
-        _, lines = s.driver("message", "Quorvane.Command")
-        wanted = (hwnd, int(lines[0]), 1)  # MSGFLT_ALLOW
+        show = int(s.driver("message", SHOW_MESSAGE)[1][0])
+
+        def log():
+            with open(self.log_path(), "rb") as f:
+                f.seek(self.log_start)
+                return f.read().decode(errors="replace")
 
         def calls():
-            with open(self.log_path(), errors="replace") as f:
-                found = FILTER_CALL.findall(f.read())
+            found = FILTER_CALL.findall(log())
             return [(int(w, 16), int(m, 16), int(a)) for w, m, a in found]
 
-        self.assertIn(wanted, poll(calls, 5 * s.slowness) or [])
+        # Every call: the show message alone (MSGFLT_ALLOW), never
+        # "Quorvane.Command", and no process-wide filter besides.
+        self.assertEqual(poll(calls, 5 * s.slowness) or [], [(hwnd, show, 1)])
+        self.assertNotIn("ChangeWindowMessageFilter ", log())
 
     def test_1_second_start_shows_the_running_copy_and_ends(self):
         s = self.session()
@@ -98,6 +111,12 @@ class SingleCopyTest(ProgramCase):
                 self.assertEqual(self.command(number), "0")
         s.driver("tray", main.hwnd, WM_LBUTTONUP)
         self.wait_visible(main.hwnd, False)
+        # The show message of its own shows the hidden window as request 1 does.
+        _, lines = s.driver("show", self.utility_window(), timeout_ms=5000)
+        self.assertEqual(lines[0], "1")
+        self.wait_visible(main.hwnd)
+        s.driver("tray", main.hwnd, WM_LBUTTONUP)
+        self.wait_visible(main.hwnd, False)
 
     def test_3_end_request_saves_without_a_question(self):
         s = self.session()
@@ -125,6 +144,30 @@ class SingleCopyTest(ProgramCase):
         self.assertEqual(self.program.wait_exit(timeout=10), 0)
         self.assertEqual(self.settings().get("FreeNowSize"), 56)
         self.assertEqual(s.tray_icons(expect=0), 0)
+
+    def test_5_second_start_reaches_an_older_copy_by_number(self):
+        # A copy of an older version knows only "Quorvane.Command": the show
+        # message goes to the system (0), and the start asks again by number.
+        # A copy that takes the show message is not asked again.
+        s = self.session()
+        self.stop_program()
+        for old, heard in ((True, ["show", "request 1"]), (False, ["show"])):
+            with self.subTest(older=old):
+                decoy = subprocess.Popen(
+                    [WINE, s.driver_exe, "decoy", "--claim", *(["--old"] if old else [])],
+                    env=s.env, stdout=subprocess.PIPE, text=True)
+                try:
+                    ready = decoy.stdout.readline().split()
+                    self.assertEqual(ready[:1], ["ready"], "the decoy did not start")
+                    second = Program(s, Config.exe,
+                                     os.path.join(Config.logs, "SingleCopyTest-older.log"))
+                    code = second.wait_exit(timeout=15)
+                    self.assertEqual(code, 0, "it still runs" if code is None else "exit code")
+                finally:
+                    s.driver("close", ready[1], check=False)
+                    out, _ = decoy.communicate(timeout=30)
+                self.assertEqual([line for line in out.splitlines()
+                                  if line == "show" or line.startswith("request ")], heard)
 
     def log_time(self, what, began):
         self.session().log(f"    {what} after {time.monotonic() - began:.1f} s")

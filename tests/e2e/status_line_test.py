@@ -2,6 +2,7 @@
 button of the application, which exists while a window of the program shows."""
 
 from program_case import FREE_CAPTION, ProgramCase
+from shared_names import APP_WINDOW_CLASS
 from wine_session import WM_LBUTTONUP, poll
 
 
@@ -20,7 +21,7 @@ class StatusLineTest(ProgramCase):
         self.wait_free_caption(main.hwnd)
         s.driver("tray", main.hwnd, WM_LBUTTONUP)
         self.wait_visible(main.hwnd)
-        button = s.find(cls="QuorvaneApp", pid=self.pid, visible=True)
+        button = s.find(cls=APP_WINDOW_CLASS, pid=self.pid, visible=True)
 
         def same_title():
             title = self.caption(button.hwnd)
@@ -32,5 +33,5 @@ class StatusLineTest(ProgramCase):
 
         s.driver("tray", main.hwnd, WM_LBUTTONUP)
         self.wait_visible(main.hwnd, False)
-        self.assertTrue(s.absent(cls="QuorvaneApp", pid=self.pid, visible=True),
+        self.assertTrue(s.absent(cls=APP_WINDOW_CLASS, pid=self.pid, visible=True),
                         "the taskbar button stays with every window hidden")

@@ -118,6 +118,9 @@ void RandomFiles(ByteSource& source, Scenario& s) {
   if (source.Percent(50)) s.files.push_back(kOtherCopy);
   if (source.Percent(30)) s.files.push_back(kLongExe);
   if (source.Percent(60)) s.shortNames.emplace_back(kShortExe, kLongExe);
+  if (source.Percent(20)) s.otherDrives += 'C';
+  if (source.Percent(20)) s.otherDrives += 'D';
+  if (source.Percent(20)) s.unknownFiles.push_back(kOtherCopy);
 }
 
 // The program's own Run entry in one of the shapes that matter.
@@ -126,7 +129,18 @@ std::optional<StoredValue> RandomEntry(ByteSource& source, const std::string& ex
   StoredValue v;
   v.name = RandomCase(kEntryName, source);
   v.type = source.Percent(70) ? kTypeSz : RandomType(source);
-  switch (source.Below(13)) {
+  switch (source.Below(15)) {
+    case 13:  // the command or another copy's, with a variable, as REG_EXPAND_SZ
+      v.type = 2;
+      v.data = TextBytes(std::string("\"%SystemDrive%") +
+                             (source.Percent(50) ? exePath.substr(2) : "\\Tools\\Quorvane.exe") +
+                             "\"",
+                         true);
+      break;
+    case 14:  // a share or a name without a folder
+      v.data = TextBytes(source.Percent(50) ? "\"\\\\nohost\\share\\Quorvane.exe\"" : "KOLB.exe",
+                         true);
+      break;
     case 10:  // another copy's command, or a command naming the short or long path
       v.data = TextBytes(RandomCase(std::string("\"") +
                                         (source.Percent(50)   ? kOtherCopy
@@ -289,20 +303,25 @@ std::string Upper(std::string text) {
   return text;
 }
 
-bool FullPath(const std::string& path) {
-  return (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-          path[2] == '\\') ||
-         path.rfind("\\\\", 0) == 0;
+// "X:\..." on a drive that is a fixed disk in the scenario.
+bool OnFixedDisk(const Scenario& s, const std::string& path) {
+  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+         path[1] == ':' && path[2] == '\\' &&
+         s.otherDrives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])))) ==
+             std::string::npos;
 }
 
-// Whether the scenario's machine has the file (the program's own among them).
-bool Exists(const Scenario& s, const std::string& path) {
-  if (!FullPath(path)) return false;
-  if (Upper(path) == Upper(s.exePath)) return true;
+// Whether the scenario's machine says the file is gone: on a fixed disk, not
+// there (the program's own is), and not one whose look-up cannot tell.
+bool Gone(const Scenario& s, const std::string& path) {
+  if (!OnFixedDisk(s, path) || Upper(path) == Upper(s.exePath)) return false;
   for (const auto& file : s.files) {
-    if (Upper(file) == Upper(path)) return true;
+    if (Upper(file) == Upper(path)) return false;
   }
-  return false;
+  for (const auto& file : s.unknownFiles) {
+    if (Upper(file) == Upper(path)) return false;
+  }
+  return true;
 }
 
 // One name of a file, whatever its case and whether it is short or long.
@@ -313,22 +332,45 @@ std::string OneName(const Scenario& s, const std::string& path) {
   return Upper(path);
 }
 
-// The file that a command starts, as Windows reads a command line: the text
-// in quotation marks, or without them the shortest run of words that names
-// a file, or else the whole text without the blanks around it.
-std::string StartedFile(const Scenario& s, const std::string& text, bool* quoted) {
+// The same text letter case aside, or on fixed disks the same long name.
+bool SameAsProgram(const Scenario& s, const std::string& path) {
+  if (Upper(path) == Upper(s.exePath)) return true;
+  return OnFixedDisk(s, path) && OnFixedDisk(s, s.exePath) &&
+         OneName(s, path) == OneName(s, s.exePath);
+}
+
+// %SystemDrive% is C: in the headless environment; other names stay.
+std::string Expanded(const std::string& text) {
+  std::string out = text;
+  for (std::size_t at; (at = Upper(out).find("%SYSTEMDRIVE%")) != std::string::npos;) {
+    out.replace(at, 13, "C:");
+  }
+  return out;
+}
+
+enum class Whose { ThisQuoted, ThisBare, Stale, Another };
+
+// Whose a command is: in quotation marks, this copy's file, or stale when it
+// is gone (unless the text held variables); without them, this copy's when
+// its path in any spelling is followed by nothing or a blank; anything else
+// another copy's.
+Whose Judge(const Scenario& s, const std::string& text, bool variables) {
   const auto begin = text.find_first_not_of(' ');
-  *quoted = begin != std::string::npos && text[begin] == '"';
-  if (begin == std::string::npos) return "";
-  if (*quoted) {
+  if (begin == std::string::npos) return Whose::Another;
+  if (text[begin] == '"') {
     const auto end = text.find('"', begin + 1);
-    return text.substr(begin + 1, end == std::string::npos ? end : end - begin - 1);
+    const std::string file =
+        text.substr(begin + 1, end == std::string::npos ? end : end - begin - 1);
+    if (SameAsProgram(s, file)) return Whose::ThisQuoted;
+    return !variables && Gone(s, file) ? Whose::Stale : Whose::Another;
   }
   const std::string words = text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == ' ' && Exists(s, words.substr(0, i))) return words.substr(0, i);
+  for (std::size_t i = 0; i <= words.size(); ++i) {
+    if ((i == words.size() || words[i] == ' ') && SameAsProgram(s, words.substr(0, i))) {
+      return Whose::ThisBare;
+    }
   }
-  return words;
+  return Whose::Another;
 }
 
 void Install(const Scenario& s) {
@@ -351,6 +393,8 @@ void Install(const Scenario& s) {
   if (s.runRefused) w.refusedAccess[hl::KeyName(kRunKey)] = s.runRefused;
   for (const auto& file : s.files) w.AddFile(file);
   for (const auto& [shortPath, longPath] : s.shortNames) w.AddShortName(shortPath, longPath);
+  for (char drive : s.otherDrives) w.otherDrives.insert(drive);
+  for (const auto& file : s.unknownFiles) w.unknownFiles.insert(hl::KeyName(file));
   Settings = s.before;
 }
 
@@ -409,10 +453,10 @@ Result RunAndCheck(const Scenario& s) {
   result.outcome = settingsReadable ? Outcome::Loaded : Outcome::FirstRun;
   TSettings expected = settingsReadable ? ExpectedFields(s) : s.before;
 
-  // The Run entry: its bytes up to the first zero byte, judged by the file they
-  // start. It is read with query access alone; write access is needed only to
-  // rewrite it, which happens when it starts no existing file, or this copy's
-  // without quotation marks.
+  // The Run entry: its bytes up to the first zero byte (REG_EXPAND_SZ
+  // expanded), judged by the file they name. It is read with query access
+  // alone; write access is needed only to rewrite it, which happens when it is
+  // stale, or this copy's without quotation marks.
   Registry after = before;
   const bool runReadable = s.runKey && (s.runRefused & kQuery) == 0;
   const bool runWritable = runReadable && (s.runRefused & kWrite) == 0;
@@ -428,16 +472,19 @@ Result RunAndCheck(const Scenario& s) {
         text += static_cast<char>(b);
       }
     }
-    bool quoted = false;
-    const std::string file = StartedFile(s, text, &quoted);
-    const bool thisCopy = FullPath(file) && OneName(s, file) == OneName(s, s.exePath);
-    if (text.empty()) {
+    const bool expand = s.entry && s.entry->type == 2;
+    const bool tooLong = s.entry && s.entry->data.size() > 32768;
+    const Whose whose = tooLong ? Whose::Another
+                                : Judge(s, expand ? Expanded(text) : text,
+                                        expand && text.find('%') != std::string::npos);
+    const bool thisCopy = whose == Whose::ThisQuoted || whose == Whose::ThisBare;
+    if (text.empty() && !tooLong) {
       result.runOutcome = RunOutcome::Off;
       expected.AutoRun = false;
-    } else if (thisCopy && quoted) {
+    } else if (whose == Whose::ThisQuoted) {
       result.runOutcome = RunOutcome::Matched;
       expected.AutoRun = true;
-    } else if (!thisCopy && Exists(s, file)) {
+    } else if (whose == Whose::Another) {
       result.runOutcome = RunOutcome::Another;
       expected.AutoRun = false;
     } else if (runWritable) {
@@ -522,6 +569,8 @@ std::string Describe(const Scenario& s) {
   for (const auto& [shortPath, longPath] : s.shortNames) {
     out << "  short name: " << shortPath << " for " << longPath << "\n";
   }
+  out << "  drives that are no fixed disk: " << s.otherDrives << "\n";
+  for (const auto& file : s.unknownFiles) out << "  look-up cannot tell: " << file << "\n";
   if (s.entry) {
     out << "  entry " << s.entry->name << " type " << s.entry->type << " " << Hex(s.entry->data)
         << "\n";

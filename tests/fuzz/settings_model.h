@@ -47,6 +47,10 @@ struct Scenario {
   // Other files that exist (another copy, say), and short names of long paths.
   std::vector<std::string> files;
   std::vector<std::pair<std::string, std::string>> shortNames;  // short, long
+  // Drive letters that are no fixed disk (network, removable, no disk), and
+  // files whose look-up cannot tell (access denied).
+  std::string otherDrives;
+  std::vector<std::string> unknownFiles;
   TSettings before;  // the settings record as the load finds it
 };
 
@@ -54,8 +58,8 @@ Scenario MakeScenario(ByteSource& source);
 
 // What the load did, for the driver's tally.
 enum class Outcome { FirstRun, Loaded };
-// Kept: a stale entry that the Run key did not let the load rewrite. Another:
-// an entry that starts another existing file, left alone.
+// Kept: an entry to be rewritten that the Run key did not let the load
+// rewrite. Another: an entry that is neither this copy's nor stale, left alone.
 enum class RunOutcome { Unreadable, Off, Matched, Rewritten, Kept, Another };
 struct Result {
   std::string failure;  // empty when every rule held

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/registry_os.h"
+#include "settings/reg.h"
 #include "settings/store.h"
 #include "tests/host/fixture.h"
 #include "tests/host/registry_view.h"
@@ -21,8 +22,8 @@ using plat::BoxKind;
 using plat::headless::KeyName;
 namespace reg = plat::reg;
 
-const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char* const kEntry = "KOLB autorun command";
+const char* const kRunKey = RunKeyPath;
+const char* const kEntry = AutoRunValue;
 const char* const kExe = "C:\\Program Files\\Quorvane\\KOLB.exe";
 const char* const kCommand = "\"C:\\Program Files\\Quorvane\\KOLB.exe\"";
 // A copy elsewhere (a portable one in a folder of tools).
@@ -70,16 +71,28 @@ class AutoRunTest : public ProgramTest {
   static std::pair<std::uint32_t, Bytes> OtherCase() {
     return {reg::kTypeSz, Text("\"c:\\program files\\quorvane\\KOLB.EXE\"")};
   }
+  static std::pair<std::uint32_t, Bytes> Unreachable() {
+    return {reg::kTypeSz, Text("\"\\\\nohost\\share\\Quorvane.exe\"")};
+  }
+  static std::pair<std::uint32_t, Bytes> TooLong() {
+    return {reg::kTypeSz, Text("\"C:\\Old Place\\KOLB.exe\"" + std::string(33000, ' '))};
+  }
   // SetValue and DeleteValue calls on the Run key so far.
   int RunKeyWrites() { return world().valueWrites[KeyName(kRunKey)]; }
 };
 
-// The entry is judged by the file its command starts, compared as Windows
-// compares file names (quotation marks aside, letter case and short names
-// alike). Only an entry that starts no file that exists is rewritten; one that
-// starts another copy is that copy's, left alone, and the option shows off.
-TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItStarts) {
+// The entry is judged by the file it names, compared as Windows compares file
+// names (letter case and short names alike). It changes only when it is
+// provably this copy's without quotation marks, or provably stale: a file in
+// quotation marks on a fixed disk that the system reports missing. Anything
+// else is another copy's, left alone, and the option shows off.
+TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItNames) {
   const std::string other = kOtherExe;
+  const std::string stale = "\"C:\\Old Place\\KOLB.exe\"";
+  // This copy in a folder with a blank, beside a file and a program that
+  // Windows would start instead of it from an unquoted entry.
+  const char* const myTools = "C:\\Data\\My Tools\\Quorvane.exe";
+  const std::vector<std::string> myFiles{"C:\\Data\\My", "C:\\Data\\My.exe"};
   struct Case {
     const char* what;
     Entry entry;
@@ -87,12 +100,14 @@ TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItStarts) {
     const char* exe;                 // this copy's path as the system reports it
     bool autoRun;
     bool rewritten;
+    std::string otherDrives = "";                // drives that are no fixed disk
+    std::vector<std::string> unknownFiles = {};  // look-ups that cannot tell
   } cases[] = {
       {"missing", std::nullopt, {}, kExe, false, false},
       {"empty text", {{reg::kTypeSz, Text("")}}, {}, kExe, false, false},
       {"no bytes at all", {{reg::kTypeSz, {}}}, {}, kExe, false, false},
       {"a zero byte first", {{kTypeBinary, {0, '"', 'C'}}}, {}, kExe, false, false},
-      {"blanks only", {{reg::kTypeSz, Text("   ")}}, {}, kExe, true, true},
+      {"blanks only", {{reg::kTypeSz, Text("   ")}}, {}, kExe, false, false},
 
       // This copy's entry, in any spelling: kept, on.
       {"the command", Command(), {}, kExe, true, false},
@@ -140,12 +155,56 @@ TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItStarts) {
        kExe,
        true,
        false},
+      {"REG_EXPAND_SZ, a variable",
+       {{kTypeExpandSz, Text("\"%SystemDrive%\\Program Files\\Quorvane\\KOLB.exe\"")}},
+       {},
+       kExe,
+       true,
+       false},
+      {"run from a share", {{reg::kTypeSz, Text("\"\\\\SERVER\\tools\\quorvane.exe\"")}}, {},
+       "\\\\server\\tools\\Quorvane.exe", true, false, "", {}},
 
       // This copy without quotation marks, which Windows would read word by
       // word: put into quotes.
       {"the bare path", {{reg::kTypeSz, Text(kExe)}}, {}, kExe, true, true},
       {"the bare path in other case",
        {{reg::kTypeSz, Text("C:\\PROGRAM FILES\\QUORVANE\\KOLB.EXE")}},
+       {},
+       kExe,
+       true,
+       true},
+      // Not only the first run of words is tried: Windows would start
+      // C:\Data\My.exe from this one.
+      {"the bare path with a blank, beside My and My.exe",
+       {{reg::kTypeSz, Text(myTools)}},
+       myFiles,
+       myTools,
+       true,
+       true},
+      {"the bare path with a blank and an argument, beside My and My.exe",
+       {{reg::kTypeSz, Text(std::string(myTools) + " /min")}},
+       myFiles,
+       myTools,
+       true,
+       true},
+      {"the bare path with thousands of arguments",
+       {{reg::kTypeSz, Text(std::string(kExe) + [] {
+           std::string many;
+           for (int i = 0; i < 5000; ++i) many += " /a";
+           return many;
+         }())}},
+       {},
+       kExe,
+       true,
+       true},
+      {"the bare short name with an argument",
+       {{reg::kTypeSz, Text("C:\\PROGRA~1\\QUORVA~1\\KOLB.EXE /min")}},
+       {},
+       kExe,
+       true,
+       true},
+      {"the bare path as REG_EXPAND_SZ",
+       {{kTypeExpandSz, Text("%SYSTEMDRIVE%\\Program Files\\Quorvane\\KOLB.exe")}},
        {},
        kExe,
        true,
@@ -177,23 +236,107 @@ TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItStarts) {
        "D:\\kolb.exe",
        false,
        false},
+      {"another copy as REG_EXPAND_SZ",
+       {{kTypeExpandSz, Text("\"%SystemDrive%\\Apps\\Quorvane.exe\"")}},
+       {"C:\\Apps\\Quorvane.exe"},
+       kExe,
+       false,
+       false},
+      {"another copy on a share",
+       {{reg::kTypeSz, Text("\"\\\\server\\tools\\Quorvane.exe\"")}},
+       {"\\\\server\\tools\\Quorvane.exe"},
+       kExe,
+       false,
+       false},
 
-      // A command that starts no file that exists: a moved program's, rewritten.
-      {"a file that is gone", {{reg::kTypeSz, Text('"' + other + '"')}}, {}, kExe, true, true},
-      {"a file that is gone, bare, with an argument",
+      // What the program cannot tell is another copy's: kept, off.
+      {"a share that cannot be reached",
+       {{reg::kTypeSz, Text("\"\\\\nohost\\share\\Quorvane.exe\"")}},
+       {},
+       kExe,
+       false,
+       false},
+      {"a removable drive without its disk",
+       {{reg::kTypeSz, Text("\"E:\\Quorvane.exe\"")}},
+       {},
+       kExe,
+       false,
+       false,
+       "E"},
+      {"a network drive",
+       {{reg::kTypeSz, Text("\"N:\\Tools\\Quorvane.exe\"")}},
+       {},
+       kExe,
+       false,
+       false,
+       "N"},
+      {"a file that may not be looked at",
+       {{reg::kTypeSz, Text("\"C:\\Locked\\Quorvane.exe\"")}},
+       {},
+       kExe,
+       false,
+       false,
+       "",
+       {"C:\\Locked\\Quorvane.exe"}},
+      {"a variable that may name another folder for another user",
+       {{kTypeExpandSz, Text("\"%UserProfile%\\Quorvane.exe\"")}},
+       {},
+       kExe,
+       false,
+       false},
+      {"a variable, the file gone",
+       {{kTypeExpandSz, Text("\"%SystemDrive%\\Old Place\\KOLB.exe\"")}},
+       {},
+       kExe,
+       false,
+       false},
+      // CreateProcess would look it up in the folders of the process that
+      // runs the Run key: never in the current folder, and never judged.
+      {"a name without a folder", {{reg::kTypeSz, Text("\"KOLB.exe\"")}}, {}, kExe, false, false},
+      {"a name without a folder, bare", {{reg::kTypeSz, Text("KOLB.exe")}}, {}, kExe, false, false},
+      {"a file that is gone, without quotation marks",
        {{reg::kTypeSz, Text(other + " /min")}},
+       {},
+       kExe,
+       false,
+       false},
+      {"a number", {{reg::kTypeDword, Dword(1)}}, {}, kExe, false, false},
+      {"a stale command longer than 32 KB",
+       {{reg::kTypeSz, Text(stale + std::string(32769 - stale.size() - 1, ' '))}},
+       {},
+       kExe,
+       false,
+       false},
+
+      // Stale: a file in quotation marks on a fixed disk that is not there (a
+      // moved program's), rewritten.
+      {"a file that is gone", {{reg::kTypeSz, Text('"' + other + '"')}}, {}, kExe, true, true},
+      {"a file that is gone, with an argument",
+       {{reg::kTypeSz, Text('"' + other + "\" /min")}},
        {},
        kExe,
        true,
        true},
-      {"a name without a folder", {{reg::kTypeSz, Text("\"KOLB.exe\"")}}, {}, kExe, true, true},
-      {"a number", {{reg::kTypeDword, Dword(1)}}, {}, kExe, true, true},
+      {"a file that is gone, as REG_EXPAND_SZ without a variable",
+       {{kTypeExpandSz, Text('"' + other + '"')}},
+       {},
+       kExe,
+       true,
+       true},
+      {"a stale command of 32 KB",
+       {{reg::kTypeSz, Text(stale + std::string(32768 - stale.size() - 1, ' '))}},
+       {},
+       kExe,
+       true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Prepare();
     world().exePath = c.exe;
     for (const std::string& file : c.files) world().AddFile(file);
+    for (char drive : c.otherDrives) world().otherDrives.insert(drive);
+    for (const std::string& file : c.unknownFiles) world().unknownFiles.insert(KeyName(file));
     if (c.entry) world().SetValue(kRunKey, kEntry, c.entry->first, c.entry->second);
     Settings.AutoRun = !c.autoRun;  // so that the outcome is set, not left over
     CheckAutoRun();
@@ -272,6 +415,8 @@ TEST_F(AutoRunTest, ReadOnlyRunKeyFromStartToExit) {
       {"another copy's entry", OtherCopy(), false, nullptr, nullptr},
       // Told once; the option then shows that no entry starts this copy.
       {"a stale entry", Stale(), false, kWriteError, nullptr},
+      // Still starts this copy: on, and tried again at the save.
+      {"the bare path", {{reg::kTypeSz, Text(kExe)}}, true, kWriteError, kWriteError},
       {"no entry", std::nullopt, false, nullptr, nullptr},
   };
   // Any refused part of KEY_WRITE keeps the key from being opened for writing.
@@ -363,6 +508,17 @@ TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
       {"off, another copy's", false, OtherCopy(), 0, OtherCopy(), nullptr, false},
       {"on, read-only, another copy's", true, OtherCopy(), kReadOnly, OtherCopy(), kWriteError,
        false},
+
+      // What the program cannot tell is another copy's: never removed.
+      {"off, an unreachable share", false, Unreachable(), 0, Unreachable(), nullptr, false},
+      {"off, a gone file without quotation marks", false,
+       {{reg::kTypeSz, Text("C:\\Old Place\\KOLB.exe /min")}}, 0,
+       {{reg::kTypeSz, Text("C:\\Old Place\\KOLB.exe /min")}}, nullptr, false},
+      {"off, a variable, the file gone", false,
+       {{kTypeExpandSz, Text("\"%UserProfile%\\KOLB.exe\"")}}, 0,
+       {{kTypeExpandSz, Text("\"%UserProfile%\\KOLB.exe\"")}}, nullptr, false},
+      {"off, a stale command longer than 32 KB", false, TooLong(), 0, TooLong(), nullptr, false},
+      {"on, an unreachable share", true, Unreachable(), 0, Command(), nullptr, true},
 
       {"off, an empty entry", false, {{reg::kTypeSz, Text("")}}, 0, std::nullopt, nullptr, true},
       {"off, an entry of no bytes", false, {{reg::kTypeSz, {}}}, 0, std::nullopt, nullptr, true},
@@ -523,6 +679,18 @@ TEST_F(AutoRunTest, OtherRunEntriesSurviveStartUpSavesAndShutdown) {
   EXPECT_EQ(Contents(kRunKey), RunKeyWith(std::nullopt));
   EXPECT_TRUE(world().boxes.empty());
   EXPECT_EQ(world().openKeys, 0);
+}
+
+// A text value is read up to 32 KB, the longest command line and its zero;
+// a longer one is not read at all, whatever size it claims.
+TEST_F(AutoRunTest, RegReadStrReadsNoTextLongerThan32KB) {
+  for (std::size_t length : {32767u, 32768u, 100000u}) {
+    SCOPED_TRACE(length);
+    world().SetString("Software\\Test", "Long", std::string(length, 'x'));
+    RegKeyOwner key;
+    ASSERT_TRUE(key.Open("Software\\Test", reg::kQueryValue));
+    EXPECT_EQ(RegReadStr(key.Get(), "Long").size(), length < 32768 ? length : 0u);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "platform/headless/instance_world.h"
+#include "settings/autorun.h"
 #include "settings/store.h"
 #include "settings/stored_settings.h"
 
@@ -57,7 +58,7 @@ void ProgramTest::StoreDefaults() {
   for (const TStoredSetting& stored : StoredSettings) {
     world().SetDword(SettingsKeyPath, stored.Name, static_cast<std::uint32_t>(stored.Default()));
   }
-  world().keys[plat::headless::KeyName("Software\\Microsoft\\Windows\\CurrentVersion\\Run")];
+  world().keys[plat::headless::KeyName(RunKeyPath)];
 }
 
 }  // namespace qvtest

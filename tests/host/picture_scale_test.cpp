@@ -69,4 +69,20 @@ TEST(PictureScale, APartOfALargerPictureReadsAndWritesOnlyItsOwnPixels) {
   EXPECT_EQ(target, expected);
 }
 
+// A bitmap with more states side by side than pixels across gives parts of
+// no width: refused, the target untouched, rather than a division by zero.
+TEST(PictureScale, AnEmptyPictureIsRefused) {
+  const Pixels picture{kRed, kBlue};
+  const struct {
+    int width, height, newWidth, newHeight;
+  } sizes[] = {{0, 2, 4, 4}, {1, 0, 4, 4}, {1, 2, 0, 4}, {1, 2, 4, 0}};
+  for (const auto& s : sizes) {
+    Pixels target(16, kWhite);
+    EXPECT_FALSE(plat::ResamplePixels({picture.data(), s.width, s.height, 1},
+                                      {target.data(), s.newWidth, s.newHeight, 4}))
+        << s.width << "x" << s.height << " to " << s.newWidth << "x" << s.newHeight;
+    EXPECT_EQ(target, Pixels(16, kWhite));
+  }
+}
+
 }  // namespace

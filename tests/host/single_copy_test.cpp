@@ -57,20 +57,25 @@ TEST_F(SingleCopyTest, TheFirstCopyClaimsAndRunsWithoutLookingForAnother) {
 // The other copy's window may exist at once, come once it has started, never
 // come, or not answer: in every case this start ends, having shown nothing,
 // created no form and not touched the settings. With an empty registry a
-// start that went on would show the first-run box and create the key.
+// start that went on would show the first-run box and create the key. The
+// show message comes first; a copy that does not take it (an older version)
+// is asked by number, one that does not answer is not asked again.
 TEST_F(SingleCopyTest, ASecondStartAsksTheRunningCopyToShowItselfAndEnds) {
+  using Sent = CopyWorld::Sent;
   struct Case {
     const char* what;
     std::uint64_t windowFrom;
     bool answers;
-    std::vector<CopyCommand> sent;
+    std::vector<Sent> sent;
     std::uint64_t minWait, maxWait;  // virtual milliseconds
+    bool knowsShow = true;
   } cases[] = {
-      {"window there", 0, true, {CopyCommand::Show}, 0, 0},
-      {"window made while waiting", 1250, true, {CopyCommand::Show}, 1250, 1350},
-      {"window made just in time", 4950, true, {CopyCommand::Show}, 4950, 5000},
-      {"window that does not answer", 0, false, {CopyCommand::Show}, 0, 0},
+      {"window there", 0, true, {Sent::ShowMessage}, 0, 0},
+      {"window made while waiting", 1250, true, {Sent::ShowMessage}, 1250, 1350},
+      {"window made just in time", 4950, true, {Sent::ShowMessage}, 4950, 5000},
+      {"window that does not answer", 0, false, {Sent::ShowMessage}, 0, 0},
       {"no window at all", CopyWorld::kNever, true, {}, 5000, 5100},
+      {"an older copy", 0, true, {Sent::ShowMessage, Sent::ShowByNumber}, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,6 +83,7 @@ TEST_F(SingleCopyTest, ASecondStartAsksTheRunningCopyToShowItselfAndEnds) {
     copies().otherCopyRuns = true;
     copies().otherWindowFrom = c.windowFrom;
     copies().otherAnswers = c.answers;
+    copies().otherKnowsShow = c.knowsShow;
 
     EXPECT_FALSE(StartUp());
     EXPECT_EQ(copies().sent, c.sent);
@@ -101,10 +107,11 @@ TEST_F(SingleCopyTest, ASecondStartAsksTheRunningCopyToShowItselfAndEnds) {
 }
 
 // A copy started with administrator rights (by an installer, or "Run as
-// administrator") must still take a later start's requests: it lets the
-// request message through the system's filter, per window where the system
-// can, else for the whole process, and not at all on systems without either
-// call. It does so before the first-run box, during which a start may come.
+// administrator") must still take a later start's show request: it lets the
+// show message (and no other) through the system's filter, per window where
+// the system can, else for the whole process, and not at all on systems
+// without either call. It does so before the first-run box, during which a
+// start may come.
 TEST_F(SingleCopyTest, TheRunningCopyLetsRequestsThroughTheMessageFilter) {
   using Filter = CopyWorld::Filter;
   struct Case {

@@ -232,16 +232,24 @@ TEST_F(StartupTest, ASplashTimeOfZeroOrBelowShowsNoSplash) {
   }
 }
 
-TEST_F(StartupTest, AStartupDelayOfZeroCleansAsSoonAsTheLoopRuns) {
-  StoreDefaults();
-  world().SetDword(SettingsKeyPath, "SUCleanDelay", 0);
-  world().SetDword(SettingsKeyPath, "SUCleanSize", 16);
-  world().memory = Machine(512 * MB, 1 * MB);
-  Boot();
-  world().Advance(1);
-  ASSERT_FALSE(world().allocations.empty()) << "the start-up clean ran";
-  EXPECT_EQ(world().allocations[0], 16 * MB);
-  EXPECT_TRUE(main().AutoFreeTimer.Enabled()) << "and background cleaning started";
+// Below 0 (an edited key) as for 0: a delay of weeks would also hold back
+// the background cleaning that the icon says is on.
+TEST_F(StartupTest, AStartupDelayOfZeroOrBelowCleansAsSoonAsTheLoopRuns) {
+  for (std::uint32_t stored : {0u, 0xFFFFFFFFu}) {
+    if (booted_) {
+      TearDown();
+      SetUp();
+    }
+    StoreDefaults();
+    world().SetDword(SettingsKeyPath, "SUCleanDelay", stored);
+    world().SetDword(SettingsKeyPath, "SUCleanSize", 16);
+    world().memory = Machine(512 * MB, 1 * MB);
+    Boot();
+    world().Advance(1);
+    ASSERT_FALSE(world().allocations.empty()) << stored << ": the start-up clean ran";
+    EXPECT_EQ(world().allocations[0], 16 * MB) << stored;
+    EXPECT_TRUE(main().AutoFreeTimer.Enabled()) << stored << ": and background cleaning started";
+  }
 }
 
 }  // namespace

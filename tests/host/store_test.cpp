@@ -111,7 +111,7 @@ TEST_F(StoreTest, FirstRunKeepsTheDefaultsAndTheFirstSaveWritesAllThirteen) {
   KeyContents expected;
   for (const auto& [name, value] : written)
     expected[KeyName(name)] = {reg::kTypeDword, Dword(value)};
-  EXPECT_EQ(Contents("Software\\Korvath\\KOLB1008"), expected);
+  EXPECT_EQ(Contents(SettingsKeyPath), expected);
   EXPECT_EQ(world().boxes.size(), 1u) << "the save shows nothing";
   EXPECT_TRUE(Contents(RunKeyPath).empty()) << "AutoRun stays off";
   EXPECT_EQ(world().openKeys, 0);

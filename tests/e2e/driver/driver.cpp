@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/shared_names.h"
+
 namespace {
 
 constexpr UINT kTrayCallback = 0x829A;  // the program's notification-icon message
@@ -414,21 +416,40 @@ int EndSession(const Options& o) {
   return 0;
 }
 
-// command: sends the program's registered request message ("Quorvane.Command")
-// with the request number in wParam to a window and prints its answer (1: a
-// request it took, 0: none of its requests); exits 1 when the window did not
-// answer within the time-out (5 s by default).
-int Command(const Options& o) {
-  if (o.args.size() != 2) Usage("command HWND NUMBER");
-  const UINT message = RegisterWindowMessageA("Quorvane.Command");
+// The program's registered request messages: a request by number (1 show,
+// 2 end), and the show request of its own, the one it lets through the
+// message filter.
+const char kCommandMessageName[] = QV_COMMAND_MESSAGE;
+const char kShowMessageName[] = QV_SHOW_MESSAGE;
+// The single-copy mutex of the session.
+const char kSessionMutexName[] = "Local\\" QV_RUNNING_MUTEX;
+
+int SendRequest(const Options& o, const char* name, WPARAM number) {
+  const UINT message = RegisterWindowMessageA(name);
   DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutA(Handle(o.args[0]), message, static_cast<WPARAM>(Number(o.args[1])), 0,
-                           SMTO_ABORTIFHUNG, o.timeoutMs ? o.timeoutMs : kSendTimeoutMs, &answer)) {
+  if (!SendMessageTimeoutA(Handle(o.args[0]), message, number, 0, SMTO_ABORTIFHUNG,
+                           o.timeoutMs ? o.timeoutMs : kSendTimeoutMs, &answer)) {
     std::printf("no-answer\n");
     return 1;
   }
   std::printf("%llu\n", static_cast<unsigned long long>(answer));
   return 0;
+}
+
+// command: sends the program's request message ("Quorvane.Command") with the
+// request number in wParam to a window and prints its answer (1: a request it
+// took, 0: none of its requests); exits 1 when the window did not answer
+// within the time-out (5 s by default).
+int Command(const Options& o) {
+  if (o.args.size() != 2) Usage("command HWND NUMBER");
+  return SendRequest(o, kCommandMessageName, static_cast<WPARAM>(Number(o.args[1])));
+}
+
+// show: sends the show message ("Quorvane.Show") to a window and prints its
+// answer as command does.
+int Show(const Options& o) {
+  if (o.args.size() != 1) Usage("show HWND");
+  return SendRequest(o, kShowMessageName, 0);
 }
 
 // settext: replaces a control's whole text, as pasting over a selection of all
@@ -753,16 +774,22 @@ int Layout(const Options& o) {
   return 0;
 }
 
-// decoy [--answer N] [--recreate]: a window of another program that takes the
-// name of Quorvane's utility window (class "QuorvaneApp"). It prints
-// "ready HWND", then "request N" for each "Quorvane.Command" it receives,
-// answering N (1 by default); with --recreate it then makes itself anew, as a
-// window that a request cannot get rid of. It ends at WM_CLOSE (see close) or
-// after the time-out, printing "requests N".
+// decoy [--answer N] [--recreate] [--claim] [--old]: a window of another
+// program that takes the name of Quorvane's utility window (class
+// "QuorvaneApp"). It prints "ready HWND", then "request N" for each
+// "Quorvane.Command" it receives, answering N (1 by default); with --recreate
+// it then makes itself anew, as a window that a request cannot get rid of.
+// It prints "show" for each "Quorvane.Show" and answers it as the others,
+// or with --old leaves it to the system (0), as a copy of an older version
+// that does not know it. With --claim it first takes the session's
+// single-copy mutex, as a running copy holds it. It ends at WM_CLOSE (see
+// close) or after the time-out, printing "requests N".
 struct Decoy {
   UINT message = 0;
+  UINT showMessage = 0;
   LRESULT answer = 1;
   bool recreate = false;
+  bool old = false;
   int requests = 0;
   HWND window = nullptr;
 };
@@ -770,11 +797,16 @@ Decoy decoy;
 constexpr UINT kRecreate = WM_APP + 1;
 
 HWND MakeDecoyWindow() {
-  return CreateWindowExA(0, "QuorvaneApp", "", WS_POPUP, -32000, -32000, 1, 1, nullptr, nullptr,
+  return CreateWindowExA(0, QV_APP_WINDOW_CLASS, "", WS_POPUP, -32000, -32000, 1, 1, nullptr, nullptr,
                          GetModuleHandleA(nullptr), nullptr);
 }
 
 LRESULT CALLBACK DecoyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == decoy.showMessage && decoy.showMessage != 0) {
+    std::printf("show\n");
+    std::fflush(stdout);
+    if (!decoy.old) return decoy.answer;
+  }
   if (msg == decoy.message && decoy.message != 0) {
     ++decoy.requests;
     std::printf("request %llu\n", static_cast<unsigned long long>(wParam));
@@ -801,15 +833,22 @@ int DecoyCommand(const Options& o) {
       decoy.recreate = true;
     } else if (o.args[i] == "--answer" && i + 1 < o.args.size()) {
       decoy.answer = static_cast<LRESULT>(Number(o.args[++i]));
+    } else if (o.args[i] == "--old") {
+      decoy.old = true;
+    } else if (o.args[i] == "--claim") {
+      // Held until the process ends.
+      HANDLE mutex = CreateMutexA(nullptr, FALSE, kSessionMutexName);
+      if (!mutex || WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0) return 1;
     } else {
-      Usage("decoy [--answer N] [--recreate] [--timeout MS]");
+      Usage("decoy [--answer N] [--recreate] [--claim] [--old] [--timeout MS]");
     }
   }
-  decoy.message = RegisterWindowMessageA("Quorvane.Command");
+  decoy.message = RegisterWindowMessageA(kCommandMessageName);
+  decoy.showMessage = RegisterWindowMessageA(kShowMessageName);
   WNDCLASSA wc{};
   wc.lpfnWndProc = DecoyProc;
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "QuorvaneApp";
+  wc.lpszClassName = QV_APP_WINDOW_CLASS;
   if (!RegisterClassA(&wc) || !(decoy.window = MakeDecoyWindow())) return 1;
   std::printf("ready %s\n", Hex(decoy.window).c_str());
   std::fflush(stdout);
@@ -1290,9 +1329,9 @@ int main(int argc, char** argv) {
         "[--timeout MS] | info HWND | children HWND | tray HWND MOUSEMSG | trayicons [--expect "
         "N --timeout MS] | boxtext HWND | boxicon HWND | press HWND ID | key HWND KEY | char HWND "
         "C | settext HWND TEXT | contextmenu HWND | focus HWND | active HWND | "
-        "endsession --pid P | command HWND N | mem | pid EXENAME [--timeout MS] | "
+        "endsession --pid P | command HWND N | show HWND | mem | pid EXENAME [--timeout MS] | "
         "nopid EXENAME [--timeout MS] | parent EXENAME [--new] [--timeout MS] | decoy [--answer N] "
-        "[--recreate] [--timeout MS] | message NAME | close HWND | hold PATH [--share-write] | "
+        "[--recreate] [--claim] [--old] [--timeout MS] | message NAME | close HWND | hold PATH [--share-write] | "
         "run COMMANDLINE [--timeout MS] | "
         "shortpath PATH | "
         "textwidth FACE HEIGHT BOLD TEXT | layout HWND [FONT...] "
@@ -1345,6 +1384,8 @@ int main(int argc, char** argv) {
     rc = EndSession(o);
   } else if (command == "command") {
     rc = Command(o);
+  } else if (command == "show") {
+    rc = Show(o);
   } else if (command == "settext") {
     rc = SetText(o);
   } else if (command == "contextmenu") {
