@@ -128,12 +128,13 @@ std::vector<AccessKeyStop> AccessKeyStops(Form& form, char letter) {
   // nothing but a press that seems lost.
   std::vector<AccessKeyStop> kept;
   for (const AccessKeyStop& stop : stops) {
-    const bool doubled =
-        OnlyLeadsOn(stop) && std::any_of(stops.begin(), stops.end(), [&](const AccessKeyStop& o) {
-          if (o == stop || OnlyLeadsOn(o)) return false;
-          Control* landing = AccessKeyLanding(form, o);
-          return landing && landing == AccessKeyLanding(form, stop);
-        });
+    Control* const landing = OnlyLeadsOn(stop) ? AccessKeyLanding(form, stop) : nullptr;
+    bool doubled = false;
+    for (const AccessKeyStop& other : stops) {
+      if (landing && !OnlyLeadsOn(other) && AccessKeyLanding(form, other) == landing) {
+        doubled = true;
+      }
+    }
     if (!doubled) kept.push_back(stop);
   }
   return kept;

@@ -141,51 +141,43 @@ int Form::AccessKeyStopAtFocus(const std::vector<AccessKeyStop>& stops) {
 bool Form::PressAccessKey(char letter) {
   const std::vector<AccessKeyStop> stops = AccessKeyStops(*this, letter);
   if (stops.empty()) return false;
-  if (stops.size() == 1) {
-    // The key is this place's alone: it acts as a click there would. The
-    // click's handler may close this form: nothing of it is touched after.
-    accessKeyFocus_ = nullptr;
-    const AccessKeyStop stop = stops.front();
-    Control& c = *stop.control;
-    switch (c.Kind()) {
-      case ControlKind::Button:
-        FocusControl(c);
-        static_cast<Button&>(c).Click();
-        return true;
-      case ControlKind::SpeedButton:
-        static_cast<SpeedButton&>(c).Click();
-        return true;
-      case ControlKind::CheckBox:
-        FocusControl(c);
-        static_cast<CheckBox&>(c).Click();
-        return true;
-      case ControlKind::RadioGroup:
-        if (stop.item >= 0) static_cast<RadioGroup&>(c).ClickItem(stop.item);
-        if (Control* landing = AccessKeyLanding(*this, stop)) FocusControl(*landing);
-        return true;
-      case ControlKind::PageControl:
-        static_cast<PageControl&>(c).ClickTab(stop.item);
-        FocusControl(c);
-        return true;
-      default:
-        if (Control* landing = AccessKeyLanding(*this, stop)) FocusControl(*landing);
-        return true;
-    }
-  }
-  // Shared: the place after the one the focus is at, else the first.
-  const int at = AccessKeyStopAtFocus(stops);
-  const AccessKeyStop stop = stops[static_cast<std::size_t>(at + 1) % stops.size()];
-  if (stop.control->Kind() == ControlKind::PageControl) {
-    // Going to a tab is going to its page; nothing on it is pressed.
-    static_cast<PageControl*>(stop.control)->ClickTab(stop.item);
-    FocusControl(*stop.control);
-  } else if (stop.control->Kind() == ControlKind::RadioGroup && stop.item >= 0) {
-    FocusItem(*static_cast<RadioGroup*>(stop.control), stop.item);
+  // A key of one place acts there; a shared one goes on from the place the
+  // focus is at, or to the first.
+  const bool acts = stops.size() == 1;
+  const AccessKeyStop stop =
+      acts ? stops.front()
+           : stops[static_cast<std::size_t>(AccessKeyStopAtFocus(stops) + 1) % stops.size()];
+  Control& c = *stop.control;
+  if (c.Kind() == ControlKind::PageControl) {
+    // Going to a tab is going to its page, shared or not.
+    static_cast<PageControl&>(c).ClickTab(stop.item);
+    FocusControl(c);
+  } else if (c.Kind() == ControlKind::RadioGroup && stop.item >= 0) {
+    FocusItem(static_cast<RadioGroup&>(c), stop.item);
   } else if (Control* landing = AccessKeyLanding(*this, stop)) {
     FocusControl(*landing);
   }
   accessKeyStop_ = stop;
-  accessKeyFocus_ = FocusedControl();
+  accessKeyFocus_ = acts ? nullptr : FocusedControl();
+  if (!acts) return true;
+  // As a click there would. Its handler may close this form: nothing of it
+  // is touched after.
+  switch (c.Kind()) {
+    case ControlKind::Button:
+      static_cast<Button&>(c).Click();
+      break;
+    case ControlKind::SpeedButton:
+      static_cast<SpeedButton&>(c).Click();
+      break;
+    case ControlKind::CheckBox:
+      static_cast<CheckBox&>(c).Click();
+      break;
+    case ControlKind::RadioGroup:
+      static_cast<RadioGroup&>(c).ClickItem(stop.item);
+      break;
+    default:
+      break;
+  }
   return true;
 }
 
