@@ -136,12 +136,22 @@ Var Started    ; 1 when the installer has started the installed program
 Var NoShell    ; 1 when there is no shell to start it as the user
 Var InstalledKB ; what the installation takes on disk, in KB
 
+; Windows Vista and later draw the pages at the screen's DPI instead of
+; stretching them as a picture. The last page's picture is drawn twice as large
+; as its box at 100% (resources/art/wizard.scene): it is shrunk to the box at
+; 100%, 150% and 200%, never enlarged.
+ManifestDPIAware true
+!ifndef WIZARD_BITMAP
+  !define WIZARD_BITMAP "../build/win32/resources/wizard.bmp"
+!endif
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_COMPONENTSPAGE_TEXT_TOP "Quorvane will be installed for everyone who uses this computer, \
   into $INSTDIR."
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW ComponentsPageShow
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN
@@ -656,6 +666,62 @@ Function FinishPageShow
       setup program does not start it with its administrator rights.$\r$\n$\r$\n\
       Start Quorvane from the Start menu."
   ${EndIf}
+FunctionEnd
+
+;--- The components page's check boxes at the screen's DPI
+
+; Draws the check box of one state of the tree's pictures: $3 is a picture's
+; size, $R0 the box's, $R1 its inset, $5 the drawing's DC, $9 a RECT.
+!macro DrawCheckState INDEX FLAGS
+  IntOp $R3 ${INDEX} * $3
+  IntOp $R3 $R3 + $R1
+  IntOp $R4 $R3 + $R0
+  IntOp $R5 $R1 + $R0
+  System::Call "*$9(i $R3, i $R1, i $R4, i $R5)"
+  System::Call "user32::DrawFrameControl(p r5, p r9, i 4, i ${FLAGS})" ; DFC_BUTTON
+!macroend
+
+; NSIS draws the check boxes of the components from pictures of 16 pixels at
+; every DPI, 13-pixel boxes beside the larger text of a larger DPI. There they
+; are drawn again here at the screen's scale, as the system draws a check box
+; (DrawFrameControl, which every Windows has), in NSIS's six states: none, off,
+; on, partly on, off and fixed, on and fixed. Magenta shows through, as in
+; NSIS's own pictures.
+Function ComponentsPageShow
+  FindWindow $0 "#32770" "" $HWNDPARENT
+  GetDlgItem $0 $0 1032 ; the tree of components
+  System::Call "user32::GetDC(p 0) p .r1"
+  System::Call "gdi32::GetDeviceCaps(p r1, i 90) i .r2" ; LOGPIXELSY
+  ${If} $2 > 96
+    IntOp $3 $2 * 16
+    IntOp $3 $3 / 96
+    IntOp $4 $3 * 6
+    IntOp $R0 $3 * 13
+    IntOp $R0 $R0 / 16
+    IntOp $R1 $3 - $R0
+    IntOp $R1 $R1 / 2
+    System::Call "gdi32::CreateCompatibleDC(p r1) p .r5"
+    System::Call "gdi32::CreateCompatibleBitmap(p r1, i r4, i r3) p .r6"
+    System::Call "gdi32::SelectObject(p r5, p r6) p .r7"
+    System::Call "*(i 0, i 0, i r4, i r3) p .r9"
+    System::Call "gdi32::CreateSolidBrush(i 0xFF00FF) p .r8"
+    System::Call "user32::FillRect(p r5, p r9, p r8)"
+    System::Call "gdi32::DeleteObject(p r8)"
+    !insertmacro DrawCheckState 1 0x000 ; DFCS_BUTTONCHECK
+    !insertmacro DrawCheckState 2 0x400 ; DFCS_CHECKED
+    !insertmacro DrawCheckState 3 0x408 ; DFCS_BUTTON3STATE | DFCS_CHECKED
+    !insertmacro DrawCheckState 4 0x100 ; DFCS_INACTIVE
+    !insertmacro DrawCheckState 5 0x500 ; DFCS_CHECKED | DFCS_INACTIVE
+    System::Free $9
+    System::Call "gdi32::SelectObject(p r5, p r7)"
+    System::Call "gdi32::DeleteDC(p r5)"
+    ; ILC_COLOR32 | ILC_MASK
+    System::Call "comctl32::ImageList_Create(i r3, i r3, i 0x21, i 6, i 0) p .r8"
+    System::Call "comctl32::ImageList_AddMasked(p r8, p r6, i 0xFF00FF)"
+    System::Call "gdi32::DeleteObject(p r6)"
+    SendMessage $0 0x1109 2 $8 ; TVM_SETIMAGELIST, TVSIL_STATE
+  ${EndIf}
+  System::Call "user32::ReleaseDC(p 0, p r1)"
 FunctionEnd
 
 Function .onInit

@@ -8,6 +8,11 @@ private display, and saves their windows into docs/screenshots/:
     uninstaller-settings.png  the uninstaller's question about the settings
 
     python3 installer/screenshots.py [--release build/release] [--out docs/screenshots]
+                                     [--dpi 144]
+
+--dpi runs them on a screen of that DPI (the user's display scaling: 120 is
+125%, 144 is 150%, 192 is 200%), set in the new prefix as Windows keeps it;
+the pictures' names then end in the scale: installer-finish-150.png.
 
 Needs the release (scripts/release.sh), the win64 build (the driver) and the
 i386 Wine of scripts/setup-i386-wine.sh. Not part of the test run.
@@ -32,11 +37,13 @@ def main():
     ap.add_argument("--release", default=os.path.join(ROOT, "build", "release"))
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "win64"))
     ap.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
+    ap.add_argument("--dpi", type=int, default=96, help="the screen's DPI (default 96)")
     args = ap.parse_args()
+    scale = "" if args.dpi == 96 else f"-{args.dpi * 100 // 96}"
     setup, = glob.glob(os.path.join(os.path.abspath(args.release), "Quorvane-*-setup.exe"))
     driver = os.path.join(os.path.abspath(args.build), "tests", "e2e", "e2e_driver.exe")
     work = os.path.join(ROOT, "build", "installer-screenshots")
-    session = Session(work, driver, kind="win32")
+    session = Session(work, driver, kind="win32", dpi=args.dpi)
     started = []
     try:
         session.start()
@@ -44,11 +51,11 @@ def main():
         run(session, started, setup)
         page = page_window(session, SETUP_TITLE)
         wait_for_text(session, page, "Choose Components")
-        save(session, page, os.path.join(args.out, "installer-components.png"))
+        save(session, page, os.path.join(args.out, f"installer-components{scale}.png"))
         session.driver("press", page.hwnd, IDOK)  # Install
         # The finish page follows on its own once the files are in place.
         wait_for_text(session, page, "Start Quorvane now", timeout=120)
-        save(session, page, os.path.join(args.out, "installer-finish.png"))
+        save(session, page, os.path.join(args.out, f"installer-finish{scale}.png"))
         # Finish, without starting the program.
         session.driver("click", child_with_text(session, page, "Start Quorvane now"))
         session.driver("press", page.hwnd, IDOK)
@@ -58,7 +65,7 @@ def main():
         page = page_window(session, UNINSTALL_TITLE)
         session.driver("press", page.hwnd, IDOK)  # Uninstall
         box = question_box(session, page)
-        save(session, box, os.path.join(args.out, "uninstaller-settings.png"))
+        save(session, box, os.path.join(args.out, f"uninstaller-settings{scale}.png"))
         session.driver("press", box.hwnd, IDNO)
     finally:
         for process in started:

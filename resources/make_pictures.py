@@ -23,7 +23,9 @@ A scene (.scene) paints a bitmap with one command a line, later ones over earlie
 Colours as in drawings; X and Y may be "center"; AREA is X,Y,W,H (the whole picture when
 left out); shapes have their corners on the lines between pixels.
 
-    size W H                               the bitmap's size; comes first
+    size W H [scale=N]                     the bitmap's size; comes first. With scale the
+                                           scene is drawn at W x H and written N times as
+                                           large, each pixel N x N
     gradient TOP BOTTOM [steps=N] [area=AREA]
                                            vertical blend from TOP to BOTTOM in N bands
     rect X Y W H COLOUR [repeat=N step=DX,DY]
@@ -711,6 +713,7 @@ def render_scene(art_dir, source):
     """The picture that a scene file paints."""
     path = os.path.join(art_dir, source)
     scene = None
+    scale = 1
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             where = f"{path}:{number}"
@@ -722,6 +725,10 @@ def render_scene(art_dir, source):
             command, args = words[0], words[1:]
             try:
                 if command == "size":
+                    args, opts = split_options(args, where, {"scale"})
+                    scale = int(opts.get("scale", 1))
+                    if scale < 1:
+                        raise ArtError(f"{where}: scale {scale} is not a whole number from 1 on")
                     scene = Scene(art_dir, Picture(int(args[0]), int(args[1]), (0, 0, 0)))
                 elif scene is None:
                     raise ArtError(f"{where}: 'size' comes first")
@@ -733,7 +740,17 @@ def render_scene(art_dir, source):
                 raise ArtError(f"{where}: malformed '{command}' line ({error})") from None
     if scene is None:
         raise ArtError(f"{path}: empty scene")
-    return scene.picture
+    return enlarged(scene.picture, scale)
+
+
+def enlarged(picture, scale):
+    """The picture with each pixel `scale` x `scale`."""
+    if scale == 1:
+        return picture
+    big = Picture(picture.width * scale, picture.height * scale)
+    big.rows = [[c for c in row for _ in range(scale)] for row in picture.rows
+                for _ in range(scale)]
+    return big
 
 
 def build_scene(art_dir, sources):

@@ -77,7 +77,8 @@ export SOURCE_DATE_EPOCH=$epoch
 ((build)) && bash scripts/build.sh win32
 exe=$out/win32/Quorvane.exe
 icon=$out/win32/resources/mainicon.ico
-for file in "$exe" "$icon"; do
+wizard=$out/win32/resources/wizard.bmp
+for file in "$exe" "$icon" "$wizard"; do
   if [[ ! -f $file ]]; then
     echo "release: $file is missing; build the win32 preset first" >&2
     exit 1
@@ -160,7 +161,7 @@ touch -d "@$epoch" "$work/Quorvane.exe" "$work/README.txt"
 nsis_sign=()
 ((sign)) && nsis_sign=(-DSIGN_SCRIPT="$root/scripts/sign.sh")
 makensis -V2 -WX -DVERSION="$version" -DPROGRAM="$work/Quorvane.exe" -DICON="$icon" \
-  "${nsis_sign[@]}" -DOUTFILE="$dest/$setup" installer/quorvane.nsi
+  -DWIZARD_BITMAP="$wizard" "${nsis_sign[@]}" -DOUTFILE="$dest/$setup" installer/quorvane.nsi
 check "${installer_dlls[@]}" "$dest/$setup"
 
 # The zip: its entries in a fixed order, each with the commit's time in UTC

@@ -40,6 +40,8 @@ from dialogs_test import DialogsTest, NoSplashTest  # noqa: E402
 from first_run_test import FirstRunTest  # noqa: E402
 from free_now_test import FreeNowTest  # noqa: E402
 from install_test import InstallTest  # noqa: E402
+from old_windows_test import (Nt40FirstRunTest, Nt40SingleCopyTest,  # noqa: E402
+                              Win98FirstRunTest, Win98SingleCopyTest)
 from planted_dll_test import PlantedDllTest  # noqa: E402
 from program_case import Config, runs_on  # noqa: E402
 from run_entry_test import RunEntryTest  # noqa: E402
@@ -53,7 +55,8 @@ from wine_session import Session  # noqa: E402
 
 ORDER = [FirstRunTest, SecondRunTest, RunEntryTest, SingleCopyTest, PlantedDllTest, FreeNowTest,
          SummaryLayoutTest, SummaryLayoutBitmapFaceTest, StatusLineTest, DialogsTest, NoSplashTest,
-         ToolkitTest, Scaled144Test, Scaled120Test, Scaled192Test]
+         ToolkitTest, Scaled144Test, Scaled120Test, Scaled192Test, Nt40FirstRunTest,
+         Nt40SingleCopyTest, Win98FirstRunTest, Win98SingleCopyTest]
 
 
 def parse_args():

@@ -9,9 +9,12 @@ design's size times DPI/96, within 2 pixels); every text of every window fits
 its control, measured in the control's font with the room the control leaves
 it, and no two controls overlap. At 150% also: the notification icon is the
 drawing made for the small-icon size that the system reports, not a larger
-one shrunk; a WM_DPICHANGED (a window moved to a screen of another DPI) lays
-the main window and the options dialog out at the new scale; and screenshots
-of every window.
+one shrunk; the main window and the options dialog answer WM_GETDPISCALEDSIZE
+(Windows' question before a move to a screen of another DPI) with their
+design's size at the new scale, and a WM_DPICHANGED (the move itself) lays
+them out at the new scale; screenshots of every window, in one of which the
+see-through pixels of a button's picture, resampled for the scale, show the
+button's face.
 
 The driver measures the texts in fonts named on its command line, because it
 cannot learn another process's font under Wine. The candidates are the
@@ -27,6 +30,7 @@ faces."""
 
 import itertools
 import os
+import subprocess
 
 from program_case import Config, ProgramCase, also_win32
 from wine_session import WM_LBUTTONUP, Session, poll
@@ -54,6 +58,16 @@ CONTAINERS = (FRAME_CLASS, "SysTabControl32")
 def scaled(design, dpi):
     """The program's rule: the nearest pixel, halves up."""
     return (design * dpi + 48) // 96
+
+
+def pixels(path, left, top, width, height):
+    """The pixels of a part of a screenshot, as rows of (red, green, blue)."""
+    data = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+                           "-depth", "8", "rgb:-"], check=True, capture_output=True,
+                          timeout=30).stdout
+    row = 3 * width
+    return [[tuple(data[y * row + x * 3:y * row + x * 3 + 3]) for x in range(width)]
+            for y in range(height)]
 
 
 class Measured:
@@ -294,8 +308,25 @@ class Scaled144Test(ScaledTest):
                     top + frame_h + scaled(design[1], dpi)]
         s.driver("dpichanged", hwnd, dpi, *args)
 
+    def assert_scaled_size(self, hwnd, design, dpi, what):
+        """The window's answer when Windows asks its size at `dpi` before a
+        move to a screen of that DPI (WM_GETDPISCALEDSIZE, which Wine never
+        sends): its design's client area at that scale in the frame that its
+        styles have there. The size goes through the program's memory, which
+        the 32-bit program under QEMU does not see written from outside."""
+        if self.win32():
+            return
+        _, lines = self.session().driver("dpiscaledsize", hwnd, dpi)
+        answer, width, height, frame_w, frame_h = map(int, lines[0].split())
+        self.assertEqual(answer, 1, f"{what}: sets no size of its own at {dpi} DPI")
+        self.assertEqual((width - frame_w, height - frame_h),
+                         (scaled(design[0], dpi), scaled(design[1], dpi)),
+                         f"{what}: the client area of its size at {dpi} DPI ({width}x{height} "
+                         f"with a frame of {frame_w}x{frame_h})")
+
     def test_4_a_change_of_dpi_lays_the_windows_out_at_the_new_scale(self):
         main = self.shown_main()
+        self.assert_scaled_size(main.hwnd, MAIN["client"], 192, "main window")
         before = {i.text: i.box for i in self.measure(main.hwnd, MAIN)}
         self.dpi_changed(main.hwnd, 192)
         self.assert_client(main.hwnd, MAIN["client"], "main window after the change", 192)
@@ -314,6 +345,7 @@ class Scaled144Test(ScaledTest):
         self.assert_texts_fit(main.hwnd, MAIN, "main window changed back")
 
         dialog = self.open_dialog("f2", OPTIONS)
+        self.assert_scaled_size(dialog.hwnd, OPTIONS["client"], 192, "options")
         self.dpi_changed(dialog.hwnd, 192)
         self.assert_client(dialog.hwnd, OPTIONS["client"], "options after the change", 192)
         for page in self.options_pages(dialog):
@@ -324,13 +356,35 @@ class Scaled144Test(ScaledTest):
         self.assert_client(dialog.hwnd, OPTIONS["client"], "options changed back")
         self.close_dialog(dialog)
 
+    def assert_picture_see_through(self, shot, dialog):
+        """The OK button's picture, resampled for the scale over the button's
+        face: its see-through pixels show the face colour. Its top rows are
+        see-through, and so is the whole row of the button there, beside the
+        picture and above the caption (the picture is taller than the text):
+        all of it is the face colour seen at the button's left, inside its
+        edges and focus rectangle."""
+        s = self.session()
+        button = next(c for c in s.children(dialog.hwnd) if c.cls == "Button" and c.text == "OK")
+        left, top, right, bottom = map(int, s.info(button.hwnd)["rect"].split(","))
+        glyph = scaled(OPTIONS["glyph"], self.dpi)
+        glyph_top = (bottom - top - glyph) // 2
+        inset = scaled(6, self.dpi)
+        box = pixels(shot, left, top, right - left, bottom - top)
+        face = box[(bottom - top) // 2][inset]
+        for y in (glyph_top, glyph_top + 1):
+            row = box[y][inset:right - left - inset]
+            other = [(x + inset, colour) for x, colour in enumerate(row) if colour != face]
+            self.assertEqual(other[:4], [], f"the OK button's row {y} beside and in its "
+                             f"picture's see-through top: the face is {face}")
+
     def test_5_screenshots(self):
         """The windows at 150%, each also cut out (window-scaled-*.png)."""
         main = self.shown_main()
         self.screenshot("scaled-main.png", main.hwnd)
         dialog = self.open_dialog("f2", OPTIONS)
         for page in self.options_pages(dialog):
-            self.screenshot(f"scaled-options-{page}.png", dialog.hwnd)
+            shot = self.screenshot(f"scaled-options-{page}.png", dialog.hwnd)
+        self.assert_picture_see_through(shot, dialog)
         self.close_dialog(dialog)
         dialog = self.open_dialog("f1", ABOUT)
         self.screenshot("scaled-about.png", dialog.hwnd)

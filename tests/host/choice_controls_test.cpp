@@ -124,9 +124,10 @@ TEST_F(ChoiceControlsTest, SpinControlGroupsThousandsWithTheUsersSeparator) {
     int position;
     const char* text;
   } cases[] = {
-      {",", true, 2000, "2,000"}, {",", true, 999, "999"},    {",", true, 30000, "30,000"},
-      {".", true, 2000, "2.000"}, {",", false, 2000, "2000"}, {",", true, -1500, "-1,500"},
-      {"", true, 2000, "2000"},
+      {",", true, 2000, "2,000"},   {",", true, 999, "999"},
+      {",", true, 30000, "30,000"}, {".", true, 2000, "2.000"},
+      {",", false, 2000, "2000"},   {",", true, -1500, "-1,500"},
+      {"", true, 2000, "2000"},     {"\302\240", true, -30000, "-30\302\240000"},
   };
   for (const Case& c : cases) {
     W().thousandsSeparator = c.separator;

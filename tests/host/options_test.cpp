@@ -85,21 +85,32 @@ TEST_F(OptionsTest, SizesAboveTheCeilingTurnRedButAreStored) {
   Boot();
   ASSERT_EQ(MemoryCeilingMB, 118);
   Open([&](TOptionsForm& f) {
+    // A text that is no number shows the box's own error box at once, one
+    // for each change, and leaves the colour as it was.
+    const std::string notANumber = "'12a' is not a valid integer value.";
     struct Step {
       plat::Edit& edit;
       const char* text;
       plat::Colour colour;
+      std::vector<std::string> errors;
     } steps[] = {
-        {f.Edit2, "118", plat::kWindowTextColour},
-        {f.Edit2, "119", plat::kRed},
-        {f.Edit8, "118", plat::kWindowTextColour},
-        {f.Edit8, "300", plat::kRed},
-        {f.Edit5, "512", plat::kRed},
-        {f.Edit5, "50", plat::kWindowTextColour},
+        {f.Edit2, "118", plat::kWindowTextColour, {}},
+        {f.Edit2, "119", plat::kRed, {}},
+        {f.Edit2, "12a", plat::kRed, {notANumber}},
+        {f.Edit2, "", plat::kRed, {"'' is not a valid integer value."}},
+        {f.Edit8, "118", plat::kWindowTextColour, {}},
+        {f.Edit8, "12a", plat::kWindowTextColour, {notANumber}},
+        {f.Edit8, "300", plat::kRed, {}},
+        {f.Edit5, "512", plat::kRed, {}},
+        {f.Edit5, "50", plat::kWindowTextColour, {}},
+        {f.Edit5, "12a", plat::kWindowTextColour, {notANumber}},
+        {f.Edit5, "60", plat::kWindowTextColour, {}},
     };
     for (const Step& s : steps) {
+      world().boxes.clear();
       s.edit.UserEdited(s.text);
       EXPECT_EQ(s.edit.GetFont().colour, s.colour) << s.text;
+      EXPECT_EQ(ErrorTexts(), s.errors) << s.text;
     }
     f.Edit2.UserEdited("119");
     f.BitBtn1.Click();
@@ -143,12 +154,22 @@ TEST_F(OptionsTest, SizeNeverFallsBelowTheThreshold) {
     EXPECT_EQ(f.Edit8.Text(), "4") << "back where it was before the typing";
     EXPECT_EQ(ErrorTexts().size(), 1u);
 
-    // A bad threshold stops the size's handler after its red warning.
+    // A bad threshold stops the size's handler after its red warning: each
+    // change shows the one error box.
+    world().boxes.clear();
+    const std::string notX = "'x' is not a valid integer value.";
     f.Edit8.UserEdited("x");
-    EXPECT_EQ(ErrorTexts().back(), "'x' is not a valid integer value.");
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{notX});
     f.Edit5.UserEdited("20");
-    EXPECT_EQ(ErrorTexts().back(), "'x' is not a valid integer value.");
+    EXPECT_EQ(ErrorTexts(), (std::vector<std::string>{notX, notX}));
     EXPECT_EQ(f.Edit8.Text(), "x");
+    // And a bad size stops the threshold's.
+    f.Edit8.UserEdited("4");
+    f.Edit5.UserEdited("y");
+    world().boxes.clear();
+    f.Edit8.UserEdited("3");
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"'y' is not a valid integer value."});
+    EXPECT_EQ(f.Edit5.Text(), "y");
   });
 }
 

@@ -127,6 +127,14 @@ TEST_F(ToolkitTest, SpinTextReading) {
       {".", ".500", false, 0},
       {"", "1,500", false, 0},
       {"\240", "1\240500", true, 1500},  // a no-break space, as French Windows groups
+      // Separators of more than one byte: a no-break space in UTF-8, and one
+      // the user set; half of one is no separator.
+      {"\302\240", "1\302\240500", true, 1500},
+      {"\302\240", "1\302500", false, 0},
+      {"\302\240", "1\240500", false, 0},
+      {"''", "1''500''000", true, 1500000},
+      {"''", "1'500", false, 0},
+      {"''", "1''", true, 1},
   };
   for (const Case& c : cases) {
     W().thousandsSeparator = c.separator;
@@ -189,6 +197,11 @@ TEST_F(ToolkitTest, WholeNumberConversion) {
       {"$1F", true, 31},
       {"x10", true, 16},
       {"0x10", true, 16},
+      {"0X1f", true, 31},
+      {"$FFFFFFFF", true, -1},  // hexadecimal fills the 32 bits
+      {"-$1", true, -1},
+      {"$100000000", false, 0},  // one bit more: refused, not wrapped to 0
+      {"$1FFFFFFFF", false, 0},
       {"2147483647", true, 2147483647},
       {"-2147483648", true, -2147483647 - 1},
       {"2147483648", false, 0},

@@ -149,6 +149,7 @@ class ProgramPictures(unittest.TestCase):
         expected = {
             "splash.bmp": (280, 200, 8),
             "aboutpic.bmp": (91, 109, 8),
+            "wizard.bmp": (328, 628, 8),
             "optionsglyph.bmp": (32, 16, 4),
             "aboutglyph.bmp": (32, 16, 4),
             "minimizeglyph.bmp": (32, 16, 4),
@@ -236,6 +237,13 @@ class Formats(unittest.TestCase):
         a, b, c = (0x10, 0x20, 0x30), (0xFF, 0x80, 0x00), (255, 255, 255)
         self.assertEqual((w, h, bpp), (5, 3, 8))
         self.assertEqual(pixels, [[a] * 5, [a, b, b, b, a], [a, a, a, a, c]])
+
+    def test_scene_drawn_small_is_written_enlarged(self):
+        scene = "size 2 1 scale=3\nrect 0 0 1 1 white\nrect 1 0 1 1 #ff8000\n"
+        w, h, _, pixels, _ = read_bmp(self.build({"pictures.txt": "s.bmp bitmap8 s.scene\n",
+                                                  "s.scene": scene}))
+        self.assertEqual((w, h), (6, 3))
+        self.assertEqual(pixels, [[(255, 255, 255)] * 3 + [(0xFF, 0x80, 0x00)] * 3] * 3)
 
     def test_rle8_rows_decode_to_the_pixels(self):
         # Rows that meet every limit of the encoding: runs longer than a count byte holds,

@@ -1018,6 +1018,47 @@ int DpiChanged(const Options& o) {
              : 1;
 }
 
+// dpiscaledsize HWND DPI: sends WM_GETDPISCALEDSIZE for the new DPI, as
+// Windows asks a window before it moves it to a screen of that DPI, with the
+// SIZE in the program's memory (holding the window's present size). Prints
+// the answer (1 when the window set its own size), the size it holds then,
+// and the frame that the window's styles add at that DPI
+// (AdjustWindowRectExForDpi): "ANSWER WIDTH HEIGHT FRAMEWIDTH FRAMEHEIGHT".
+int DpiScaledSize(const Options& o) {
+  if (o.args.size() != 2) Usage("dpiscaledsize HWND DPI");
+  HWND hwnd = Handle(o.args[0]);
+  const UINT dpi = static_cast<UINT>(Number(o.args[1]));
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  SIZE size{window.right - window.left, window.bottom - window.top};
+  RemoteMemory memory(hwnd, sizeof size);
+  if (!memory.ok() || !memory.Write(&size, sizeof size)) {
+    std::printf("no memory in the program for the size\n");
+    return 1;
+  }
+  constexpr UINT kGetDpiScaledSize = 0x02E4;
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutA(hwnd, kGetDpiScaledSize, dpi, static_cast<LPARAM>(memory.address()),
+                           SMTO_ABORTIFHUNG, o.timeoutMs ? o.timeoutMs : kSendTimeoutMs,
+                           &answer) ||
+      !memory.Read(&size, sizeof size)) {
+    return 1;
+  }
+  using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  const auto adjust = reinterpret_cast<AdjustForDpiFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi")));
+  RECT frame{0, 0, 0, 0};
+  if (!adjust || !adjust(&frame, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)), dpi)) {
+    std::printf("no AdjustWindowRectExForDpi\n");
+    return 1;
+  }
+  std::printf("%d %ld %ld %ld %ld\n", answer ? 1 : 0, static_cast<long>(size.cx),
+              static_cast<long>(size.cy), static_cast<long>(frame.right - frame.left),
+              static_cast<long>(frame.bottom - frame.top));
+  return 0;
+}
+
 // The texts of a tab control's tabs and their rectangles, read through the
 // program's memory; the item structure has the program's pointer size. None
 // when that memory cannot be reached: the 32-bit program run through QEMU
@@ -1336,6 +1377,7 @@ int main(int argc, char** argv) {
         "shortpath PATH | "
         "textwidth FACE HEIGHT BOLD TEXT | layout HWND [FONT...] "
         "| textfit HWND [--glyph N] FONT... | dpichanged HWND DPI [L T R B] | "
+        "dpiscaledsize HWND DPI | "
         "trayicon EXE GROUP");
   }
   // Real pixels, whatever the screen's DPI (Windows would otherwise scale
@@ -1420,6 +1462,8 @@ int main(int argc, char** argv) {
     rc = TextFit(o);
   } else if (command == "dpichanged") {
     rc = DpiChanged(o);
+  } else if (command == "dpiscaledsize") {
+    rc = DpiScaledSize(o);
   } else if (command == "trayicon") {
     rc = TrayIcon(o);
   } else {
