@@ -131,6 +131,8 @@ class Label : public Control {
         const Font* font = nullptr);
   Align Alignment() const { return align_; }
   bool WordWrap = false;
+  // A link: the hand-shaped mouse pointer, over the whole box (a label
+  // otherwise fits its box to its text).
   bool HandCursor = false;
   Event OnClick;
   void Click();  // as if the user clicked it

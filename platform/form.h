@@ -11,6 +11,7 @@
 namespace plat {
 
 class PopupMenu;
+class RadioGroup;
 struct FormPeer;
 
 enum class FrameStyle {
@@ -24,6 +25,17 @@ enum class Placement { ScreenCentre };
 enum class CloseAction { None, Hide, Free };
 
 enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+// A place that Alt plus a letter reaches: a control whose caption has that
+// access key (item -1), one item of a radio group, or the tab of one page of
+// a page control (the page control, with the page's index as item).
+struct AccessKeyStop {
+  Control* control = nullptr;
+  int item = -1;
+  bool operator==(const AccessKeyStop& other) const {
+    return control == other.control && item == other.item;
+  }
+};
 
 class Form : public Control {
  public:
@@ -108,9 +120,21 @@ class Form : public Control {
   // commands. True when the form's menu opened.
   bool ContextMenuRequest(Control* over, Point at);
 
+  // Alt plus `letter`, at the places AccessKeyStops lists. A key that one
+  // place alone has acts there as a click would: it presses a button, turns
+  // a check box over, chooses a radio item or turns to a page, and the focus
+  // goes there. A key that several share only moves the focus, as dialogs
+  // do: the first press to the first place; a press while the focus is at
+  // one of them to the next after it, and round again. A tab among them
+  // still turns to its page; nothing is pressed, turned over or chosen. True
+  // when some place has the key.
+  bool PressAccessKey(char letter);
+
   // Turns the pages that hold `control` to the front and gives it the
   // keyboard focus (an edit box selects its text).
   void FocusControl(Control& control);
+  // Gives the focus to one item of a radio group without choosing it.
+  void FocusItem(RadioGroup& group, int item);
   // The control of this form that has the keyboard focus, or null.
   Control* FocusedControl() const;
 
@@ -135,6 +159,12 @@ class Form : public Control {
   bool inModal_ = false;
   int modalResult_ = mrNone;
   std::vector<PopupMenu*> menus_;
+  // The place among `stops` that the focus is at; -1 when none.
+  int AccessKeyStopAtFocus(const std::vector<AccessKeyStop>& stops);
+  // Where the last press of a shared access key went, and the control that
+  // had the focus after it.
+  AccessKeyStop accessKeyStop_;
+  Control* accessKeyFocus_ = nullptr;
 };
 
 // Every control inside `root`, depth first, each parent before its children,
@@ -159,8 +189,21 @@ Control* FocusAfterLoss(Form& form, Control& lost);
 // or on one of its pages), else the form's first that can have the focus.
 PageControl* PagesForCtrlTab(Form& form, Control* focused);
 
-// The page that Alt plus `letter` turns to: one that is not active yet, whose
-// caption has that access key, of a page control that can have the focus.
-TabSheet* PageForAccessKey(Form& form, char letter);
+// The places that have `letter` as access key, in the order that its presses
+// visit them: first the controls that show and are enabled (the active pages'
+// included), depth first in Tab order: buttons, speed buttons, check boxes,
+// labels, group boxes and radio groups by their captions, and each radio
+// item; then the tabs of pages that are not active, of page controls that
+// can have the focus. A caption that only leads the focus on (a label or a
+// group box to the next stop, a radio group's caption to the group) is left
+// out when another place leads to the same control: "&Free" on a button in
+// the group box "&Free up now" is that button's key alone.
+std::vector<AccessKeyStop> AccessKeyStops(Form& form, char letter);
+
+// The control that has the focus once Alt has gone to `stop`: the control
+// itself, the radio group of an item or of its caption, the page control of
+// a tab, the next stop after a label or group box (its first control); null
+// for a speed button, which never has the focus.
+Control* AccessKeyLanding(Form& form, const AccessKeyStop& stop);
 
 }  // namespace plat

@@ -35,6 +35,8 @@ struct FormPeer : ControlPeer {
   // (otherwise where the form's own rule puts it).
   virtual void Activate(Control* focus) = 0;
   virtual void Focus(Control& control) = 0;
+  // The focus on one item of the group, which stays unchosen.
+  virtual void FocusItem(RadioGroup& group, int item) = 0;
   virtual Control* FocusedControl() const = 0;
   virtual void UpdateNow() = 0;
   // Runs a nested message loop until the form's modal result is set.

@@ -14,6 +14,7 @@
 #include "ui/dialogs.h"
 #include "ui/product.h"
 #include "ui/status_display.h"
+#include "ui/typed_value.h"
 
 TLBMainForm* LBMainForm = nullptr;
 
@@ -196,7 +197,21 @@ void TLBMainForm::ExitSBClick() {
   }
 }
 
+// True when both boxes hold numbers their spin controls take. A box that does
+// not would have the last valid value freed instead of the one the user
+// typed: it gets the range's error box and the focus instead (the window is
+// shown for it when the tray menu asked), and nothing is freed or stored.
+bool TLBMainForm::FreeNowValuesTaken() {
+  for (plat::UpDown* spin : {&FreeNowUD, &FreeNowAtUD}) {
+    if (spin->CanTake(spin->Buddy().Text())) continue;
+    if (!Visible()) ShowWindow();
+    return TypedValueTaken(*this, *spin);
+  }
+  return true;
+}
+
 void TLBMainForm::FreeNowBtnClick() {
+  if (!FreeNowValuesTaken()) return;
   plat::App().SetBusyCursor(true);
   // The engine has already explained any failure.
   FreeUpMemory(MegabytesToBytes(static_cast<std::uint16_t>(FreeNowUD.Position())),

@@ -114,6 +114,7 @@ class TLBMainForm : public plat::Form {
   void ExitSBClick();
   // The Free button and both "Free now" items.
   void FreeNowBtnClick();
+  bool FreeNowValuesTaken();
   // Both "Auto clean" items.
   void AutoCleanMIClick();
   void DisplayTimerTimer();

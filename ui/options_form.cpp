@@ -1,13 +1,13 @@
 #include "ui/options_form.h"
 
 #include "platform/application.h"
-#include "platform/boxes.h"
 #include "settings/settings.h"
 #include "ui/dialogs.h"
 // The main window opens this dialog, and the dialog's OK changes how the
 // window's timers run and switches its background cleaning: the two call each
 // other by design. The dialog only asks; the window changes its own members.
 #include "ui/main_form.h"
+#include "ui/typed_value.h"
 
 bool OptionsOpen = false;
 TOptionsForm* OptionsForm = nullptr;
@@ -94,18 +94,7 @@ plat::CloseAction TOptionsForm::FormClose(plat::CloseAction) {
 
 bool TOptionsForm::TypedValuesTaken() {
   for (const TSpinSetting& pair : kSpinSettings) {
-    plat::UpDown* spin = &(this->*pair.spin);
-    plat::Edit& edit = spin->Buddy();
-    if (spin->CanTake(edit.Text())) continue;
-    std::string text = "Enter a whole number from ";
-    text += spin->TextFor(spin->Min());
-    text += " to ";
-    text += spin->TextFor(spin->Max());
-    text += '.';
-    plat::ShowErrorBox(plat::App().Title(), text);
-    // The box's nested loop may have ended the program and this dialog.
-    if (!plat::App().Terminated()) FocusControl(edit);
-    return false;
+    if (!TypedValueTaken(*this, this->*pair.spin)) return false;
   }
   return true;
 }

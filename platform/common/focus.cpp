@@ -60,17 +60,84 @@ PageControl* PagesForCtrlTab(Form& form, Control* focused) {
   return nullptr;
 }
 
-TabSheet* PageForAccessKey(Form& form, char letter) {
+namespace {
+
+// Kinds whose caption carries an access key; an edit box's text is its
+// contents, and pages are reached by their tabs.
+bool HasCaptionKey(const Control& c) {
+  switch (c.Kind()) {
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+    case ControlKind::Button:
+    case ControlKind::SpeedButton:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioGroup:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A label's or group box's key, or a radio group's caption, only leads the
+// focus on: nothing is pressed there.
+bool OnlyLeadsOn(const AccessKeyStop& stop) {
+  const ControlKind kind = stop.control->Kind();
+  return stop.item < 0 && (kind == ControlKind::Label || kind == ControlKind::GroupBox ||
+                           kind == ControlKind::RadioGroup);
+}
+
+}  // namespace
+
+Control* AccessKeyLanding(Form& form, const AccessKeyStop& stop) {
+  Control& c = *stop.control;
+  switch (c.Kind()) {
+    case ControlKind::SpeedButton:
+      return nullptr;
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+      return NextTabStop(form, &c, true);
+    default:
+      return c.CanFocus() ? &c : nullptr;
+  }
+}
+
+std::vector<AccessKeyStop> AccessKeyStops(Form& form, char letter) {
+  std::vector<AccessKeyStop> stops;
   const char wanted = AccessKey(std::string("&") + letter);
-  if (!wanted) return nullptr;
-  for (Control* c : ControlsInTabOrder(form)) {
+  if (!wanted) return stops;
+  const std::vector<Control*> order = ControlsInTabOrder(form);
+  for (Control* c : order) {
+    if (!HasCaptionKey(*c) || !c->Showing() || !c->Enabled()) continue;
+    if (AccessKey(c->Text()) == wanted) stops.push_back({c, -1});
+    if (c->Kind() != ControlKind::RadioGroup) continue;
+    const std::vector<std::string>& items = static_cast<RadioGroup*>(c)->Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (AccessKey(items[i]) == wanted) stops.push_back({c, static_cast<int>(i)});
+    }
+  }
+  for (Control* c : order) {
     if (c->Kind() != ControlKind::PageControl || !c->CanFocus()) continue;
     auto* pages = static_cast<PageControl*>(c);
     for (TabSheet* page : pages->Pages()) {
-      if (page != pages->ActivePage() && AccessKey(page->Text()) == wanted) return page;
+      if (page != pages->ActivePage() && AccessKey(page->Text()) == wanted) {
+        stops.push_back({pages, page->PageIndex()});
+      }
     }
   }
-  return nullptr;
+  // A caption that leads where another place of the key leads too adds
+  // nothing but a press that seems lost.
+  std::vector<AccessKeyStop> kept;
+  for (const AccessKeyStop& stop : stops) {
+    Control* const landing = OnlyLeadsOn(stop) ? AccessKeyLanding(form, stop) : nullptr;
+    bool doubled = false;
+    for (const AccessKeyStop& other : stops) {
+      if (landing && !OnlyLeadsOn(other) && AccessKeyLanding(form, other) == landing) {
+        doubled = true;
+      }
+    }
+    if (!doubled) kept.push_back(stop);
+  }
+  return kept;
 }
 
 }  // namespace plat

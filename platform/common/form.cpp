@@ -103,6 +103,84 @@ void Form::FocusControl(Control& control) {
   if (Peer()) Peer()->Focus(control);
 }
 
+void Form::FocusItem(RadioGroup& group, int item) {
+  for (Control* c = group.Parent(); c; c = c->Parent()) {
+    if (c->Kind() == ControlKind::TabSheet) {
+      auto* page = static_cast<TabSheet*>(c);
+      page->GetPageControl().SetActivePage(*page);
+    }
+  }
+  if (Peer()) Peer()->FocusItem(group, item);
+}
+
+int Form::AccessKeyStopAtFocus(const std::vector<AccessKeyStop>& stops) {
+  Control* focused = FocusedControl();
+  if (!focused) return -1;
+  // Where the last press put the focus, if it is still there: a radio item
+  // that has the focus unchosen cannot be told from the group otherwise.
+  if (accessKeyFocus_ == focused) {
+    const auto at = std::find(stops.begin(), stops.end(), accessKeyStop_);
+    if (at != stops.end()) return static_cast<int>(at - stops.begin());
+  }
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    const AccessKeyStop& stop = stops[i];
+    if (stop.control->Kind() == ControlKind::RadioGroup && stop.item >= 0) {
+      // Tab and the arrow keys leave the focus on the chosen item.
+      if (focused == stop.control &&
+          static_cast<RadioGroup*>(stop.control)->ItemIndex() == stop.item) {
+        return static_cast<int>(i);
+      }
+    } else if (stop.control->Kind() != ControlKind::PageControl &&
+               AccessKeyLanding(*this, stop) == focused) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool Form::PressAccessKey(char letter) {
+  const std::vector<AccessKeyStop> stops = AccessKeyStops(*this, letter);
+  if (stops.empty()) return false;
+  // A key of one place acts there; a shared one goes on from the place the
+  // focus is at, or to the first.
+  const bool acts = stops.size() == 1;
+  const AccessKeyStop stop =
+      acts ? stops.front()
+           : stops[static_cast<std::size_t>(AccessKeyStopAtFocus(stops) + 1) % stops.size()];
+  Control& c = *stop.control;
+  if (c.Kind() == ControlKind::PageControl) {
+    // Going to a tab is going to its page, shared or not.
+    static_cast<PageControl&>(c).ClickTab(stop.item);
+    FocusControl(c);
+  } else if (c.Kind() == ControlKind::RadioGroup && stop.item >= 0) {
+    FocusItem(static_cast<RadioGroup&>(c), stop.item);
+  } else if (Control* landing = AccessKeyLanding(*this, stop)) {
+    FocusControl(*landing);
+  }
+  accessKeyStop_ = stop;
+  accessKeyFocus_ = acts ? nullptr : FocusedControl();
+  if (!acts) return true;
+  // As a click there would. Its handler may close this form: nothing of it
+  // is touched after.
+  switch (c.Kind()) {
+    case ControlKind::Button:
+      static_cast<Button&>(c).Click();
+      break;
+    case ControlKind::SpeedButton:
+      static_cast<SpeedButton&>(c).Click();
+      break;
+    case ControlKind::CheckBox:
+      static_cast<CheckBox&>(c).Click();
+      break;
+    case ControlKind::RadioGroup:
+      static_cast<RadioGroup&>(c).ClickItem(stop.item);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
 Control* Form::FocusedControl() const {
   return Peer() ? Peer()->FocusedControl() : nullptr;
 }

@@ -126,7 +126,14 @@ struct HeadlessFormPeer : FormPeer {
       if (Control* first = NextTabStop(form, nullptr, true)) W().focus[&form] = first;
     }
   }
-  void Focus(Control& control) override { W().focus[&form] = &control; }
+  void Focus(Control& control) override {
+    W().focus[&form] = &control;
+    W().focusedItem = -1;
+  }
+  void FocusItem(RadioGroup& group, int item) override {
+    W().focus[&form] = &group;
+    W().focusedItem = item;
+  }
   Control* FocusedControl() const override {
     auto at = W().focus.find(&form);
     return at == W().focus.end() ? nullptr : at->second;

@@ -121,6 +121,9 @@ class World {
   // control, as the backend was told.
   Form* active = nullptr;
   std::map<const Form*, Control*> focus;
+  // The radio item that has the focus within a focused radio group (-1: the
+  // chosen one, as when the group is focused as a whole).
+  int focusedItem = -1;
 
   // Menus: what each opened menu showed, and which item the user picks.
   std::vector<MenuSnapshot> menusShown;

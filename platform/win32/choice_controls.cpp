@@ -69,6 +69,11 @@ class RadioGroupWindow : public ControlWindow {
     return parts()[static_cast<std::size_t>(index)];
   }
 
+  HWND ItemWindow(int item) const override {
+    if (item < 0 || item >= static_cast<int>(parts().size())) return nullptr;
+    return parts()[static_cast<std::size_t>(item)];
+  }
+
   void StackWindows(std::vector<HWND>& content, std::vector<HWND>& frames) const override {
     content.insert(content.end(), parts().begin(), parts().end());
     frames.push_back(hwnd());
@@ -109,6 +114,10 @@ class RadioGroupWindow : public ControlWindow {
     if (code != BN_CLICKED) return;
     const auto at = std::find(parts().begin(), parts().end(), from);
     if (at == parts().end()) return;
+    if (MovingFocus()) {
+      MirrorChoice();  // the focus alone chooses nothing
+      return;
+    }
     group_.ClickItem(static_cast<int>(at - parts().begin()));
     MirrorChoice();
   }

@@ -1,5 +1,7 @@
 // The toolkit's controls as native child windows: labels, group boxes, panels,
 // bevels, push buttons, edit boxes, up-down controls and pictures.
+#include <algorithm>
+
 #include "platform/application.h"
 #include "platform/peers.h"
 #include "platform/win32/gdi.h"
@@ -51,9 +53,14 @@ class LabelWindow : public ControlWindow {
   }
 
   // Labels fit their text: a right-aligned one keeps its right edge, the
-  // others their left edge; a word-wrapping label keeps its box.
+  // others their left edge; a word-wrapping label keeps its box. A link (a
+  // label with the hand cursor) keeps its whole box too, growing only where
+  // its text is longer: a static control with SS_NOTIFY answers clicks and
+  // sets the cursor over its whole window, and the link answers over its box,
+  // not only over the letters.
   void Place() override {
-    RECT at = AbsoluteRect();
+    const RECT box = AbsoluteRect();
+    RECT at = box;
     if (!label_.WordWrap) {
       const SIZE text = TextSize();
       if (label_.Alignment() == Align::Right) {
@@ -62,6 +69,11 @@ class LabelWindow : public ControlWindow {
         at.right = at.left + text.cx;
       }
       at.bottom = at.top + text.cy;
+      if (label_.HandCursor) {
+        at.left = std::min(at.left, box.left);
+        at.right = std::max(at.right, box.right);
+        at.bottom = std::max(at.bottom, box.bottom);
+      }
     }
     // Nothing of the old picture is kept: right-aligned text moves within
     // the window when its left edge moves.

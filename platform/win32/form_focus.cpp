@@ -1,17 +1,23 @@
 // The keyboard focus within a form: where it starts, where Tab and the other
-// navigation keys move it (by the toolkit's rules, not the z order), and the
-// default button's frame that follows it.
+// navigation keys and access keys move it (by the toolkit's rules, not the z
+// order), and the default button's frame that follows it.
 #include "platform/win32/win32_internal.h"
 
 namespace plat::win32 {
 
 namespace {
 
+bool movingFocus = false;
+
 bool KeyDown(int key) {
   return GetKeyState(key) < 0;
 }
 
 }  // namespace
+
+bool MovingFocus() {
+  return movingFocus;
+}
 
 Control* FormWindow::FocusedControl() const {
   ControlWindow* focused = ControlWindow::From(GetFocus());
@@ -20,7 +26,16 @@ Control* FormWindow::FocusedControl() const {
 }
 
 void FormWindow::Focus(HWND window) {
+  movingFocus = true;
   SetFocus(window);
+  movingFocus = false;
+  // Windows' automatic radio buttons check themselves when they get the
+  // focus (WM_SETFOCUS, then BM_SETCHECK; Wine 8 does not): an item that
+  // the toolkit focuses without choosing it shows the toolkit's choice again.
+  ControlWindow* control = ControlWindow::From(window);
+  if (control && control->control().Kind() == ControlKind::RadioGroup) {
+    control->Changed(Property::Selection);
+  }
   // Entering an edit box selects its text, as the dialog keys do.
   if (SendMessageA(window, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
     SendMessageA(window, EM_SETSEL, 0, -1);
@@ -31,6 +46,14 @@ void FormWindow::FocusControl(Control& control) {
   if (auto* window = static_cast<ControlWindow*>(control.Peer())) {
     if (HWND target = window->FocusWindow()) Focus(target);
   }
+}
+
+void FormWindow::FocusItem(RadioGroup& group, int item) {
+  auto* window = static_cast<ControlWindow*>(group.Peer());
+  HWND target = window ? window->ItemWindow(item) : nullptr;
+  if (!target) return;
+  savedFocus_ = target;
+  Focus(target);
 }
 
 void FormWindow::RestoreFocus() {
@@ -83,12 +106,9 @@ bool FormWindow::NavigationKey(const MSG& msg) {
     return true;
   }
   if (msg.message == WM_SYSCHAR) {
-    TabSheet* page = PageForAccessKey(form_, static_cast<char>(msg.wParam));
-    if (!page) return false;
-    PageControl& pages = page->GetPageControl();
-    pages.ClickTab(page->PageIndex());
-    FocusControl(pages);
-    return true;
+    // Every access key of the form, by the toolkit's rule, which also knows
+    // what to do with a key that several controls share.
+    return form_.PressAccessKey(static_cast<char>(msg.wParam));
   }
   return false;
 }

@@ -95,6 +95,12 @@ HICON SmallIconOf(IconHandle picture);
 // True while the program shows the hourglass.
 bool BusyCursor();
 void SetBusy(bool on);
+
+// True while the toolkit itself moves the keyboard focus. Windows' automatic
+// radio buttons choose themselves when they get the focus, and may report
+// that as a click: only the user's own click or key chooses an item, so such
+// a report is not one.
+bool MovingFocus();
 // A timer of the utility window ran out.
 void FireTimer(UINT_PTR id);
 // ---- Colours, brushes and fonts ----
@@ -161,6 +167,11 @@ class ControlWindow : public ControlPeer {
   virtual bool IsContainer() const { return false; }
   // The window that takes the keyboard focus for the control.
   virtual HWND FocusWindow() const { return hwnd_; }
+  // The window of one item of the control (a radio button); null if none.
+  virtual HWND ItemWindow(int item) const {
+    (void)item;
+    return nullptr;
+  }
   // Adds the control's windows to the form's z order, top first: `content`
   // in Tab order, `frames` behind them.
   virtual void StackWindows(std::vector<HWND>& content, std::vector<HWND>& frames) const;
@@ -278,6 +289,7 @@ class FormWindow : public FormPeer {
   void BringToFront() override;
   void Activate(Control* focus) override;
   void Focus(Control& control) override;
+  void FocusItem(RadioGroup& group, int item) override;
   // The form's control that has the keyboard focus, if any.
   Control* FocusedControl() const override;
   void UpdateNow() override;
@@ -301,8 +313,9 @@ class FormWindow : public FormPeer {
   void FocusControl(Control& control);
   void FocusLost(Control& control);
   void FocusMoved();
-  // Tab, Shift+Tab, Ctrl+Tab, arrow keys in a radio group and Alt plus a
-  // page's access key, before the dialog keys see them. True when taken.
+  // Tab, Shift+Tab, Ctrl+Tab, arrow keys in a radio group and the access
+  // keys (Alt plus a letter), before the dialog keys see them. True when
+  // taken.
   bool NavigationKey(const MSG& msg);
 
   // The form whose window is `hwnd` or holds it; null for other windows.

@@ -72,8 +72,7 @@ class DialogsTest(ProgramCase):
         return found[0]
 
     def turn_to_page(self, dialog, letter, first_edit_text):
-        s = self.session()
-        s.driver("altchar", dialog.hwnd, letter)
+        self.press_page_key(dialog.hwnd, letter)
         self.assertTrue(poll(lambda: any(e.text == first_edit_text
                                          for e in self.visible_edits(dialog)), 5),
                         f"page {letter}: {[e.text for e in self.visible_edits(dialog)]}")
@@ -115,7 +114,7 @@ class DialogsTest(ProgramCase):
 
     def page_edits(self, dialog, letter, count):
         """Turns to a page by its access key; its edit boxes in Tab order."""
-        self.session().driver("altchar", dialog.hwnd, letter)
+        self.press_page_key(dialog.hwnd, letter)
         edits = []
 
         def shown():
@@ -217,9 +216,23 @@ class DialogsTest(ProgramCase):
 
     def test_7_the_link_opens_exactly_the_address_shown(self):
         s = self.session()
+        # The click lands where the mouse would: not while the splash, which
+        # stays on top, may still cover the box.
+        splash = s.find(pid=self.pid, title="Splash", exact=True, cls=FORM_CLASS)
+        self.assertTrue(s.absent(hwnd=splash.hwnd, visible=True, timeout_ms=10000), "the splash")
         about = self.open_from_tray("b", "About...")
         link = self.control(about, "http://example.org/")
-        s.driver("lclick", link.hwnd)
+        # The link answers over its whole box in the design (left, top,
+        # right, bottom in the about box's client area: the panel lies at
+        # 8, 8), not only over its right-aligned text: a click at the box's
+        # left edge, left of the text, opens it too.
+        box = (8 + 306, 8 + 200, 8 + 306 + 113, 8 + 200 + 16)
+        _, lines = s.driver("layout", about.hwnd)
+        placed = [tuple(int(v) for v in line.split("\t")[3:7]) for line in lines
+                  if line.split("\t")[0] == link.hwnd]
+        self.assertEqual(placed, [box])
+        _, hit = s.driver("clickat", about.hwnd, box[0] + 1, (box[1] + box[3]) // 2)
+        self.assertEqual(hit[0].split("\t")[0], link.hwnd, f"the click hit {hit}")
 
         def opened():
             if not os.path.exists(self.opened_log):
@@ -380,6 +393,41 @@ class DialogsTest(ProgramCase):
         saved = self.settings()
         self.assertEqual((saved["AutoCleanSize"], saved["AutoCleanMax"]), (16, 8))
 
+
+    @also_win32
+    def test_9g_a_shared_access_key_moves_the_focus_in_turn_and_chooses_nothing(self):
+        s = self.session()
+        before = self.settings()
+        dialog = self.open_from_tray("O", "Options")
+        self.page_edits(dialog, "B", 4)
+        items = ["&Nothing (NOT RECOMMENDED)", "&Disable without warning", "&Show message"]
+        chosen = self.control(dialog, items[min(before["AutoError"], 2)], "Button")
+        disable = self.control(dialog, items[1], "Button")
+        enable = self.control(dialog, "&Enable Auto clean:", "Button")
+        if chosen.hwnd == disable.hwnd:
+            self.skipTest("the stored settings choose Disable without warning already")
+        # Alt+D: "&Disable without warning" first, focused but not chosen ...
+        s.driver("altchar", dialog.hwnd, "d")
+        self.wait_active(dialog, disable.hwnd)
+        self.screenshot("options-shared-key.png", dialog.hwnd)
+        # ... then the "&Display" tab, which turns its page.
+        s.driver("altchar", dialog.hwnd, "d")
+        self.assertTrue(poll(lambda: len(self.visible_edits(dialog)) == 1, 5),
+                        f"on the Display page: {self.visible_edits(dialog)}")
+        tabs = self.control(dialog, "", "SysTabControl32")
+        self.wait_active(dialog, tabs.hwnd)
+        # Alt+E: "&Enable Auto clean:", not turned over, then "On &errors",
+        # which is entered at its chosen item.
+        self.page_edits(dialog, "B", 4)
+        s.driver("altchar", dialog.hwnd, "e")
+        self.wait_active(dialog, enable.hwnd)
+        s.driver("altchar", dialog.hwnd, "e")
+        self.wait_active(dialog, chosen.hwnd)
+        s.driver("altchar", dialog.hwnd, "e")
+        self.wait_active(dialog, enable.hwnd)
+        # Nothing was chosen or ticked: OK stores the settings as they were.
+        self.close_with(dialog, "ok")
+        self.assertEqual(self.settings(), before)
 
 class NoSplashTest(ProgramCase):
     """A stored splash time of 0 (only an edited registry has one)."""

@@ -1,7 +1,10 @@
-"""Freeing memory on request, and requests the machine cannot meet."""
+"""Freeing memory on request, requests the machine cannot meet, and a typed
+size that the size box cannot take."""
+
+import re
 
 from program_case import DEFAULT_SETTINGS, WORKING_CAPTION, ProgramCase, also_win32
-from wine_session import IDOK, MB, WM_LBUTTONUP
+from wine_session import IDOK, MB, WM_LBUTTONUP, DriverError, poll
 
 REFUSED_TEXT = ("Quorvane: An error has occured while attempting to free {} bytes. You do not "
                 "have enough memory. Please check your settings.")
@@ -10,6 +13,9 @@ LARGEST_SIZE_MB = 0xFFFF  # the stored sizes are 16-bit
 # second under Wine: long enough for the driver, polling every 50 ms, to see
 # the working status.
 FREE_NOW_MB = 256
+# The application title a box of the program carries: the product name, or
+# the status line that has replaced it.
+APP_TITLE = re.compile(r"(\[\d+ kb free\] -- )?Quorvane$")
 AUTO_OFF_TEXT = ("Quorvane: \"Auto clean\" option is now disabled. Check options and then you "
                  "may enable it again.")
 
@@ -120,3 +126,54 @@ class FreeNowTest(ProgramCase):
         self.assertEqual(self.settings(),
                          dict(DEFAULT_SETTINGS, AutoCleaning=0, AutoCleanMax=LARGEST_SIZE_MB,
                               AutoCleanSize=LARGEST_SIZE_MB, AutoCleanDelay=1000))
+
+    @also_win32
+    def test_4_a_size_the_box_cannot_take_frees_nothing(self):
+        s = self.session()
+        self.start_with(FreeNowSize=FREE_NOW_MB, SUCleanSize=0)
+        main = self.started()
+        self.show_main_window()
+        size = self.size_box()
+        s.driver("settext", size.hwnd, "600")
+        # Free would take a while over the stored 256 MB: its working status
+        # must not show at all.
+        working = s.find_later(hwnd=main.hwnd, title=WORKING_CAPTION, exact=True,
+                               timeout_ms=3000)
+        s.driver("key", main.hwnd, "f9")
+        box, text = self.box(None, icon="error")
+        self.assertEqual(text, "Enter a whole number from 1 to 512.")
+        self.assertRegex(s.info(box.hwnd)["caption"], APP_TITLE)
+        self.screenshot("free-refused-size.png")
+        self.answer(box, IDOK)
+        # The size box has the focus with its text selected, as typed.
+        seen = []
+
+        def focused():
+            _, lines = s.driver("active", main.hwnd)
+            info = dict(line.split("=", 1) for line in lines)
+            seen[:] = [info]
+            return int(info["focus"], 16) == int(size.hwnd, 16) and info["selection"] == "0,3"
+        self.assertTrue(poll(focused, 8 * s.slowness), f"focus and selection: {seen}")
+        self.assertEqual(self.size_box_text(), "600")
+        with self.assertRaises(DriverError, msg="it freed memory"):
+            working()
+        # The tray menu's Free now under the open options dialog: the same
+        # box, and the dialog keeps the keys afterwards.
+        self.choose_from_tray_menu("O")
+        options = s.find(pid=self.pid, title="Options", exact=True, cls="QuorvaneForm",
+                         visible=True, timeout_ms=8000)
+        self.choose_from_tray_menu("F")
+        box, text = self.box(None, icon="error")
+        self.assertEqual(text, "Enter a whole number from 1 to 512.")
+        self.answer(box, IDOK)
+
+        def options_active():
+            _, lines = s.driver("active", options.hwnd)
+            seen[:] = [dict(line.split("=", 1) for line in lines)]
+            return int(seen[0]["active"], 16) == int(options.hwnd, 16)
+        self.assertTrue(poll(options_active, 8 * s.slowness), f"active: {seen}")
+        s.driver("key", options.hwnd, "escape")
+        self.assertTrue(s.absent(hwnd=options.hwnd, timeout_ms=5000))
+        # Nothing was stored: the box's last valid size is what is saved.
+        self.log_off()
+        self.assertEqual(self.settings()["FreeNowSize"], FREE_NOW_MB)

@@ -40,6 +40,12 @@ class Config:
     sign_ca = None  # for a signed release: the certificate authority it verifies against
 
 
+def access_key(caption):
+    """The letter after a single "&" of a caption, upper-cased; "" if none."""
+    m = re.search(r"&([^&])", caption.replace("&&", ""))
+    return m.group(1).upper() if m else ""
+
+
 def also_win32(test):
     """Marks a test class, or one test method, to run on the 32-bit program
     as well as on the 64-bit one."""
@@ -171,6 +177,17 @@ class ProgramCase(unittest.TestCase):
         main = self.main_window()
         s.driver("tray", main.hwnd, WM_RBUTTONUP)
         return s.find(cls="#32768", pid=self.pid, visible=True, timeout_ms=5000)
+
+    def press_page_key(self, dialog_hwnd, letter):
+        """Alt plus the access key of a page's tab, as often as it takes to
+        reach the tab: controls of the page shown that share the key come
+        first, one press each (from a focus on none of them)."""
+        s = self.session()
+        shared = [c for c in s.children(dialog_hwnd)
+                  if c.visible and c.cls in ("Button", "Static") and
+                  access_key(c.text) == letter.upper()]
+        for _ in range(len(shared) + 1):
+            s.driver("altchar", dialog_hwnd, letter)
 
     def choose_from_tray_menu(self, access_key):
         s = self.session()

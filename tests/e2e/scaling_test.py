@@ -222,7 +222,7 @@ class ScaledTest(ProgramCase):
         """Turns the options dialog to each page in turn; yields its name."""
         s = self.session()
         for letter, name in (("s", "startup"), ("b", "background"), ("d", "display")):
-            s.driver("altchar", dialog.hwnd, letter)
+            self.press_page_key(dialog.hwnd, letter)
             # The page's first check box or label shows.
             first = {"s": "Start automatically with &Windows", "b": "&Enable Auto clean:",
                      "d": "Update memory information every"}[letter]
@@ -388,4 +388,20 @@ class Scaled144Test(ScaledTest):
         self.close_dialog(dialog)
         dialog = self.open_dialog("f1", ABOUT)
         self.screenshot("scaled-about.png", dialog.hwnd)
+        # The link's window, which answers clicks and shows the hand, covers
+        # its whole box of the design (306, 200, 113 x 16 in the panel at
+        # 8, 8) at this scale, and its right-aligned text where that is
+        # wider (a scalable face may be, here), with the right edge kept.
+        s = self.session()
+        link = [c for c in s.children(dialog.hwnd) if c.text == "http://example.org/"]
+        self.assertEqual(len(link), 1)
+        _, lines = s.driver("layout", dialog.hwnd)
+        placed = [tuple(int(v) for v in line.split("\t")[3:7]) for line in lines
+                  if line.split("\t")[0] == link[0].hwnd]
+        box = tuple(scaled(v, self.dpi) for v in (314, 208, 314 + 113, 208 + 16))
+        self.assertEqual(len(placed), 1)
+        left, top, right, bottom = placed[0]
+        self.assertTrue(left <= box[0] + 1 and abs(top - box[1]) <= 1 and
+                        abs(right - box[2]) <= 1 and bottom >= box[3] - 1,
+                        f"the link at {placed[0]}, its box at {self.dpi} DPI {box}")
         self.close_dialog(dialog)

@@ -141,16 +141,123 @@ TEST_F(FocusTest, PageKeys) {
   EXPECT_EQ(plat::PagesForCtrlTab(d, &d.ok), &d.pages) << "the form's first pages";
   EXPECT_EQ(plat::PagesForCtrlTab(d, &d.splashDelay), &d.pages);
 
-  struct Case {
-    char letter;
-    plat::TabSheet* page;
-  } cases[] = {{'b', &d.background}, {'D', &d.display}, {'s', nullptr}, {'x', nullptr}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(plat::PageForAccessKey(d, c.letter), c.page) << c.letter << " (Startup is active)";
-  }
   d.pages.SetEnabled(false);
-  EXPECT_EQ(plat::PageForAccessKey(d, 'b'), nullptr);
   EXPECT_EQ(plat::PagesForCtrlTab(d, &d.ok), nullptr);
+}
+
+using Stops = std::vector<plat::AccessKeyStop>;
+
+// The places of a key: the page that shows first, in Tab order (a radio
+// group's caption before its items), then the tabs of the other pages.
+TEST_F(FocusTest, AccessKeyStopsInPageOrderThenTheOtherTabs) {
+  PagesDialog d;
+  struct Case {
+    plat::TabSheet* page;
+    char letter;
+    Stops stops;
+  } cases[] = {
+      {&d.startup, 's', {{&d.splash, -1}}},  // its own tab is not another page
+      {&d.startup, 'W', {{&d.autoRun, -1}}},
+      {&d.startup, 'b', {{&d.pages, 1}}},
+      {&d.startup, 'd', {{&d.pages, 2}}},
+      {&d.startup, 'e', {}},
+      {&d.background, 'd', {{&d.errors, 1}, {&d.pages, 2}}},
+      {&d.background, 'E', {{&d.enable, -1}, {&d.errors, -1}}},
+      {&d.background, 'n', {{&d.errors, 0}}},
+      {&d.background, 'a', {{&d.work, -1}}},
+      {&d.background, 's', {{&d.pages, 0}}},
+      {&d.background, 'b', {}},
+      {&d.background, 'x', {}},
+      {&d.background, '&', {}},
+  };
+  for (const Case& c : cases) {
+    d.pages.SetActivePage(*c.page);
+    EXPECT_EQ(plat::AccessKeyStops(d, c.letter), c.stops) << c.page->Text() << ", " << c.letter;
+  }
+  d.errors.SetEnabled(false);
+  EXPECT_EQ(plat::AccessKeyStops(d, 'd'), (Stops{{&d.pages, 2}})) << "a disabled control has none";
+  d.pages.SetEnabled(false);
+  EXPECT_EQ(plat::AccessKeyStops(d, 'd'), Stops{}) << "nor the tabs of disabled pages";
+}
+
+// A key that several places share moves the focus from one to the next and
+// chooses, ticks or presses nothing; a tab among them turns its page.
+TEST_F(FocusTest, ASharedAccessKeyOnlyMovesTheFocusInTurn) {
+  PagesDialog d;
+  d.pages.SetActivePage(d.background);
+  d.errors.SetItemIndex(0);
+  struct Press {
+    char letter;
+    plat::Control* focus;
+    int item;  // the focused radio item (-1: the group as a whole)
+    plat::TabSheet* page;
+  } presses[] = {
+      {'d', &d.errors, 1, &d.background},  // "&Disable", not chosen
+      {'D', &d.pages, -1, &d.display},     // then the tab
+      {'b', &d.pages, -1, &d.background},  // a key of one place: its page turns
+      {'e', &d.enable, -1, &d.background},
+      {'e', &d.errors, -1, &d.background},  // "On &errors": the group
+      {'e', &d.enable, -1, &d.background},  // and round again
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(std::string("Alt+") + p.letter + " to " + p.focus->Text());
+    EXPECT_TRUE(d.PressAccessKey(p.letter));
+    EXPECT_EQ(d.FocusedControl(), p.focus);
+    EXPECT_EQ(W().focusedItem, p.item);
+    EXPECT_EQ(d.pages.ActivePage(), p.page);
+    EXPECT_EQ(d.errors.ItemIndex(), 0);
+    EXPECT_FALSE(d.enable.Checked());
+  }
+  // From a control that is none of them, the first again; from one of them
+  // that the user reached otherwise, the next after it.
+  d.FocusControl(d.size);
+  EXPECT_TRUE(d.PressAccessKey('e'));
+  EXPECT_EQ(d.FocusedControl(), &d.enable);
+  EXPECT_FALSE(d.PressAccessKey('x'));
+  EXPECT_EQ(d.FocusedControl(), &d.enable);
+  d.errors.SetItemIndex(1);
+  d.FocusControl(d.errors);  // as Tab leaves it: on the chosen item, "&Disable"
+  EXPECT_TRUE(d.PressAccessKey('d'));
+  EXPECT_EQ(d.pages.ActivePage(), &d.display);
+  EXPECT_EQ(d.errors.ItemIndex(), 1);
+}
+
+// A key of one place acts there as a click would, and the focus goes there.
+TEST_F(FocusTest, AnAccessKeyOfOnePlaceActs) {
+  PagesDialog d;
+  EXPECT_TRUE(d.PressAccessKey('w'));
+  EXPECT_TRUE(d.autoRun.Checked());
+  EXPECT_EQ(d.FocusedControl(), &d.autoRun);
+  EXPECT_TRUE(d.PressAccessKey('s'));
+  EXPECT_EQ(d.FocusedControl(), &d.splashDelay) << "a group box leads to its first control";
+  d.pages.SetActivePage(d.background);
+  EXPECT_TRUE(d.PressAccessKey('n'));
+  EXPECT_EQ(d.errors.ItemIndex(), 0);
+  EXPECT_EQ(d.FocusedControl(), &d.errors);
+  EXPECT_TRUE(d.PressAccessKey('a'));
+  EXPECT_EQ(d.FocusedControl(), &d.enable);
+  EXPECT_FALSE(d.enable.Checked()) << "a group box's key only leads on";
+
+  // A button's key that its group box's caption shares presses the button.
+  struct Window : plat::Form {
+    Window() : plat::Form(200, 60, "Window", plat::FrameStyle::FixedSingleNoButtons) { Show(); }
+    int frees = 0;
+    int options = 0;
+    plat::SpeedButton optionsSB{*this, {0, 0, 60, 20}, "&Options", "glyph", [this] { ++options; }};
+    plat::GroupBox box{*this, {0, 0, 200, 50}, "&Free up now"};
+    plat::Button free{box, {5, 15, 50, 24}, "&Free", [this] { ++frees; }};
+    plat::Edit size{box, {60, 15, 40, 21}, "16"};
+  } w;
+  EXPECT_TRUE(w.PressAccessKey('o'));
+  EXPECT_EQ(w.options, 1) << "a speed button is pressed, though it never has the focus";
+  EXPECT_EQ(plat::AccessKeyStops(w, 'f'), (Stops{{&w.free, -1}}));
+  EXPECT_TRUE(w.PressAccessKey('F'));
+  EXPECT_EQ(w.frees, 1);
+  EXPECT_EQ(w.FocusedControl(), &w.free);
+  w.free.SetEnabled(false);
+  EXPECT_TRUE(w.PressAccessKey('f'));
+  EXPECT_EQ(w.frees, 1);
+  EXPECT_EQ(w.FocusedControl(), &w.size);
 }
 
 TEST_F(FocusTest, AccessKeyOfACaption) {

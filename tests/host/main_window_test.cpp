@@ -128,6 +128,77 @@ TEST_F(MainWindowTest, SizeBoxTurnsRedAboveTheCeiling) {
   EXPECT_EQ(main().Edit1.GetFont().colour, plat::kWindowTextColour);
 }
 
+// A box whose text its spin control cannot take stops every Free command
+// before it frees anything: the last valid value is not freed in its place.
+TEST_F(MainWindowTest, FreeRefusesABoxItsSpinControlCannotTake) {
+  world().Advance(2000);  // past the start-up clean
+  struct Bad {
+    plat::Edit* edit;
+    const char* text;
+    const char* message;
+  } bads[] = {
+      {&main().Edit1, "600", "Enter a whole number from 1 to 512."},
+      {&main().Edit1, "0", "Enter a whole number from 1 to 512."},
+      {&main().Edit1, "12a", "Enter a whole number from 1 to 512."},
+      {&main().Edit1, "", "Enter a whole number from 1 to 512."},
+      {&main().Edit2, "6", "Enter a whole number from 1 to 5."},
+      {&main().Edit2, "-1", "Enter a whole number from 1 to 5."},
+  };
+  struct Command {
+    const char* name;
+    std::function<void(MainWindowTest&)> run;
+  } commands[] = {
+      {"Free button", [](auto& t) { t.main().FreeNowBtn.Click(); }},
+      {"F9", [](auto& t) { EXPECT_TRUE(t.main().HandleShortcut(plat::key::F9)); }},
+      {"window menu", [](auto& t) { t.main().FreeNowMI2.Click(); }},
+      {"tray menu, window hidden",
+       [](auto& t) {
+         t.main().Hide();
+         t.PickFromTray("&Free now (8 mb)");
+       }},
+  };
+  for (const Bad& bad : bads) {
+    for (const Command& command : commands) {
+      SCOPED_TRACE(std::string(command.name) + " with '" + bad.text + "'");
+      main().Show();
+      main().Edit1.UserEdited("8");
+      main().Edit2.UserEdited("3");
+      main().FocusControl(main().FreeNowBtn);
+      bad.edit->UserEdited(bad.text);
+      world().boxes.clear();
+      world().allocations.clear();
+      const TSettings before = Settings;
+
+      command.run(*this);
+
+      ASSERT_EQ(world().boxes.size(), 1u);
+      EXPECT_EQ(world().boxes[0].kind, plat::BoxKind::Error);
+      EXPECT_EQ(world().boxes[0].title, world().title);
+      EXPECT_EQ(world().boxes[0].text, bad.message);
+      EXPECT_TRUE(world().allocations.empty());
+      EXPECT_EQ(Settings.FreeNowSize, before.FreeNowSize);
+      EXPECT_EQ(Settings.FreeNowAt, before.FreeNowAt);
+      EXPECT_TRUE(main().Visible());
+      EXPECT_EQ(main().FocusedControl(), bad.edit);
+      EXPECT_EQ(bad.edit->Text(), bad.text);
+    }
+  }
+  // The menus go on naming the last size that was valid.
+  PickFromTray("");
+  EXPECT_TRUE(Shown("&Free now (8 mb)").isDefault);
+
+  // Good texts free as before.
+  main().Edit1.UserEdited("20");
+  main().Edit2.UserEdited(" 2");
+  world().boxes.clear();
+  main().FreeNowBtn.Click();
+  EXPECT_TRUE(world().boxes.empty());
+  EXPECT_FALSE(world().allocations.empty());
+  EXPECT_EQ(world().allocations[0], MegabytesToBytes(20));
+  EXPECT_EQ(Settings.FreeNowSize, 20);
+  EXPECT_EQ(Settings.FreeNowAt, 2);
+}
+
 TEST_F(MainWindowTest, EverySizeIsRedWhenTheCeilingIsBelowOne) {
   MemoryCeilingMB = ComputeMemoryCeilingMB(8 * MB);
   main().Edit1.UserEdited("1");

@@ -343,6 +343,23 @@ int LeftClick(const Options& o) {
   return PostMessageA(hwnd, WM_LBUTTONUP, 0, at) ? 0 : 1;
 }
 
+// clickat: a left click where the mouse would land at a point of a window's
+// client area: the window that the system's hit test finds there (a static
+// control without SS_NOTIFY lets the click through to what lies beneath)
+// gets it, at that point of its own. Prints the window hit.
+int ClickAt(const Options& o) {
+  if (o.args.size() != 3) Usage("clickat HWND X Y");
+  POINT at{static_cast<LONG>(Number(o.args[1])), static_cast<LONG>(Number(o.args[2]))};
+  ClientToScreen(Handle(o.args[0]), &at);
+  HWND hit = WindowFromPoint(at);
+  if (!hit) return 1;
+  ScreenToClient(hit, &at);
+  std::printf("%s\t%s\t%s\n", Hex(hit).c_str(), ClassOf(hit).c_str(), ControlTextOf(hit).c_str());
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  if (!PostMessageA(hit, WM_LBUTTONDOWN, MK_LBUTTON, where)) return 1;
+  return PostMessageA(hit, WM_LBUTTONUP, 0, where) ? 0 : 1;
+}
+
 // ping: whether the window's thread answers a message within the time-out.
 int Ping(const Options& o) {
   if (o.args.size() != 1) Usage("ping HWND");
@@ -1403,6 +1420,8 @@ int main(int argc, char** argv) {
     rc = Click(o);
   } else if (command == "lclick") {
     rc = LeftClick(o);
+  } else if (command == "clickat") {
+    rc = ClickAt(o);
   } else if (command == "ping") {
     rc = Ping(o);
   } else if (command == "key") {
