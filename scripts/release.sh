@@ -149,19 +149,20 @@ mkdir -p "$dest" "$work"
 setup=Quorvane-$version-setup.exe
 zip=Quorvane-$version.zip
 
-# What is packed, in the work folder: the program (signed there when signing)
-# and README.txt for Windows users (the version filled in, CRLF line ends).
-# Both carry the commit's time, which the installer records for the files it
-# writes.
+# What is packed, in the work folder: the program (signed there when signing),
+# README.txt for Windows users (the version filled in, CRLF line ends) and the
+# wizard's picture. Each carries the commit's time: NSIS records the time of
+# every file it packs, the picture that its pages unpack included.
 cp "$exe" "$work/Quorvane.exe"
 ((sign)) && bash scripts/sign.sh "$work/Quorvane.exe" Quorvane
 sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' installer/README.txt >"$work/README.txt"
-touch -d "@$epoch" "$work/Quorvane.exe" "$work/README.txt"
+cp "$wizard" "$work/wizard.bmp"
+touch -d "@$epoch" "$work/Quorvane.exe" "$work/README.txt" "$work/wizard.bmp"
 
 nsis_sign=()
 ((sign)) && nsis_sign=(-DSIGN_SCRIPT="$root/scripts/sign.sh")
 makensis -V2 -WX -DVERSION="$version" -DPROGRAM="$work/Quorvane.exe" -DICON="$icon" \
-  -DWIZARD_BITMAP="$wizard" "${nsis_sign[@]}" -DOUTFILE="$dest/$setup" installer/quorvane.nsi
+  -DWIZARD_BITMAP="$work/wizard.bmp" "${nsis_sign[@]}" -DOUTFILE="$dest/$setup" installer/quorvane.nsi
 check "${installer_dlls[@]}" "$dest/$setup"
 
 # The zip: its entries in a fixed order, each with the commit's time in UTC
