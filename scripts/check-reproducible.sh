@@ -47,6 +47,8 @@ echo "== rebuilding in $copy (TZ=$zone, umask $mask)"
   cd "$copy"
   umask "$mask"
   export TZ=$zone
+  # Compiled here, not taken from the compiler cache of the first build.
+  export CCACHE_DISABLE=1
   unset QUORVANE_BUILD QUORVANE_SIGN_CERT QUORVANE_SIGN_KEY QUORVANE_SIGN_TIMESTAMP
   bash scripts/build.sh win32 >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log" >&2; exit 1; }
   bash scripts/release.sh --no-build >"$tmp/release.log" 2>&1 ||

@@ -6,13 +6,14 @@
 # run 32-bit code, and the 32-bit loader breaks the plain `wine` command. The
 # shipped 32-bit program runs under QEMU's user-mode emulator with an i386 Wine
 # unpacked into a private folder (scripts/setup-i386-wine.sh). NSIS builds the
-# installer and osslsigncode signs a release (scripts/release.sh).
+# installer and osslsigncode signs a release (scripts/release.sh). ccache keeps
+# compiled objects between builds.
 #
 # Quiet and quick when everything is there; apt-get runs only for what is missing.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ libgtest-dev python3
+  cmake ninja-build ccache g++ libgtest-dev python3
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32
   wine64 fonts-wine xvfb xdotool imagemagick qemu-user-static nsis osslsigncode
 )

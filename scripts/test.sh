@@ -19,6 +19,10 @@ unset QUORVANE_SIGN_CERT QUORVANE_SIGN_KEY QUORVANE_SIGN_TIMESTAMP
 
 bash scripts/install-deps.sh || exit 1
 out=${QUORVANE_BUILD:-build}
+# The booted Wine prefixes that every end-to-end session copies: made once per
+# test run, by the first suite that needs each kind.
+templates=$out/e2e-templates
+rm -rf "$templates"
 
 results=()
 failed=0
@@ -65,7 +69,8 @@ else
 fi
 if ((win64_built)); then
   step "end-to-end tests (win64 under Wine)" \
-    python3 tests/e2e/run_e2e.py --build "$out/win64" --work "$out/e2e"
+    python3 tests/e2e/run_e2e.py --build "$out/win64" --work "$out/e2e" \
+      --templates "$templates"
 else
   skipped "end-to-end tests (win64 under Wine)" "the win64 build failed"
 fi
@@ -76,7 +81,7 @@ if step "i386 Wine set-up" bash scripts/setup-i386-wine.sh; then
   i386_ready=1
   if ((win32_built && win64_built)); then
     step "$win32_e2e" python3 tests/e2e/run_e2e.py --program win32 --build "$out/win64" \
-      --exe "$out/win32/Quorvane.exe" --work "$out/e2e-win32"
+      --exe "$out/win32/Quorvane.exe" --work "$out/e2e-win32" --templates "$templates"
   else
     skipped "$win32_e2e" "the win32 or the win64 build failed"
   fi
@@ -109,7 +114,8 @@ else
 fi
 if ((release_made && win64_built && i386_ready)); then
   step "$install_e2e" python3 tests/e2e/run_e2e.py --program win32 --release "${tested_release[@]}" \
-    --build "$out/win64" --exe "$out/win32/Quorvane.exe" --work "$out/e2e-install"
+    --build "$out/win64" --exe "$out/win32/Quorvane.exe" --work "$out/e2e-install" \
+    --templates "$templates"
 else
   skipped "$install_e2e" "the release, the win64 build or the i386 Wine set-up failed"
 fi

@@ -21,12 +21,15 @@ uninstaller must then carry valid signatures under it.
 
 The test classes run in a fixed order on one prefix: the first start needs a
 prefix where the program never ran, and the later ones build on what it left.
+Every session copies a booted prefix of its kind, made once per run (or once
+for all the runs that name the same --templates folder).
 Screenshots go to build/screenshots/ (build/screenshots/win32/ for the 32-bit
 run), the programs' Wine output to build/e2e/logs/ (build/e2e-win32/logs/).
 """
 
 import argparse
 import os
+import shutil
 import signal
 import sys
 import time
@@ -75,6 +78,9 @@ def parse_args():
                     "win32) instead of the program alone")
     ap.add_argument("--sign-ca", help="the release is signed: the PEM certificate authority "
                     "that its signatures must verify against")
+    ap.add_argument("--templates", help="where the booted Wine prefixes that each session "
+                    "copies are kept, to share them between runs of one test run (default: "
+                    "made anew in the work folder)")
     ap.add_argument("-k", dest="patterns", action="append", default=[],
                     help="run only tests whose name contains this (repeatable)")
     return ap.parse_args()
@@ -154,7 +160,10 @@ def main():
         return 2
     if args.sign_ca:
         args.sign_ca = os.path.abspath(args.sign_ca)
-    for name in ("exe", "work", "screenshots"):  # Wine wants absolute paths
+    if args.templates is None:
+        args.templates = os.path.join(args.work, "templates")
+        shutil.rmtree(args.templates, ignore_errors=True)
+    for name in ("exe", "work", "screenshots", "templates"):  # Wine wants absolute paths
         setattr(args, name, os.path.abspath(getattr(args, name)))
     driver = os.path.join(args.build, "tests", "e2e", "e2e_driver.exe")
     gallery = os.path.join(args.build, "tests", "e2e", "gallery", "gallery.exe")
@@ -185,6 +194,7 @@ def main():
     Config.sign_ca = args.sign_ca
     Config.logs = os.path.join(args.work, "logs")
     os.makedirs(Config.logs, exist_ok=True)
+    Session.templates = args.templates
     session = Session(args.work, driver, kind=args.program, log=log)
     Config.session = session
     signal.signal(signal.SIGTERM, interrupted)

@@ -14,8 +14,10 @@ the wineserver of the prefix (with `wineserver -k`, which touches only it).
 import collections
 import os
 import re
+import select
 import shutil
 import subprocess
+import threading
 import time
 
 # A child window as the driver lists it.
@@ -60,6 +62,10 @@ class Session:
     """Xvfb on a free display and a fresh Wine prefix in `work`, for the
     program `kind` ("win64" or "win32")."""
 
+    # Where the booted prefixes that sessions copy are kept (see _template);
+    # the runner sets it for the whole run.
+    templates = None
+
     def __init__(self, work, driver_exe, kind="win64", log=print, dpi=96):
         self.work = work
         # The screen's DPI (the user's display scaling) that the prefix is made with.
@@ -78,6 +84,9 @@ class Session:
         self.display = None
         self.env = None
         self.programs = []  # every Program started, to end what is left at the close
+        self.server = None  # the driver that serves this session's commands
+        self.server_lock = threading.Lock()
+        self.starts = 0  # Wine processes started for the harness (not the programs)
 
     # --- start and stop ----------------------------------------------------
 
@@ -96,49 +105,94 @@ class Session:
             WINEDEBUG="-all",
         )
         self.env.pop("WINEARCH", None)
+        began = time.monotonic()
+        template = self._template()
         if os.path.exists(self.prefix):
             shutil.rmtree(self.prefix)
-        os.makedirs(self.prefix)
-        began = time.monotonic()
+        # A copy of a booted prefix is a fresh prefix: nothing of the session
+        # has run in it yet.
+        subprocess.run(["cp", "-a", "--reflink=auto", template, self.prefix], check=True,
+                       timeout=300)
+        # The note of the template's server folder: the copy's server makes its own.
+        _remove(os.path.join(self.prefix, "wineserver"))
         self._preset_dpi()
         # One wineserver for the whole run: it would otherwise end a few seconds
-        # after each last program and start again, cold, for the next.
-        self._boot_prefix()
-        install_wine_fonts(self.prefix)
-        # No window manager runs on the private display: Wine then draws the
-        # frames and caption bars itself, so screenshots show the captions.
-        subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Decorated",
-                        "/t", "REG_SZ", "/d", "N", "/f"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-        if self.kind == "win32":
-            # wine64's wineboot cannot set up the prefix's 32-bit half itself.
-            subprocess.run(["bash", os.path.join(SCRIPTS, "setup-i386-wine.sh"), "--prefix",
-                            self.prefix], env=self.env, check=True, timeout=900)
+        # after each last program and start again, cold, for the next. Then
+        # the prefix's own processes (the desktop with the stand-in
+        # notification area, the services) start, as after the prefix's making.
+        self._boot_prefix(self.prefix, self.env, ["wineboot"])
         self.log(f"fresh Wine prefix {self.prefix} ({time.monotonic() - began:.1f} s), "
                  f"display {self.display}")
 
-    def _boot_prefix(self):
-        """Starts the prefix's wineserver and makes the prefix. Seen once in a
-        full run, right after the previous run had ended its own server:
-        wineboot ended at once with code 1. Its output goes to a log, which
-        this shows; then it tries once more with a fresh server."""
+    def _template(self):
+        """A booted prefix of this session's kind, made the first time a run
+        needs one (in `Session.templates`, or the work folder) and copied for
+        every session after."""
+        root = Session.templates or os.path.join(self.work, "templates")
+        path = os.path.join(root, self.kind)
+        ready = os.path.join(path, ".quorvane-template")
+        if os.path.isfile(ready):
+            return path
+        if os.path.exists(path):
+            shutil.rmtree(path)
+        os.makedirs(path)
+        began = time.monotonic()
+        env = dict(self.env, WINEPREFIX=path)
+        self._boot_prefix(path, env)
+        install_wine_fonts(path)
+        # No window manager runs on the private display: Wine then draws the
+        # frames and caption bars itself, so screenshots show the captions.
+        # Unmanaged windows: Wine does not wait (2 s) for a window manager to
+        # take back each window it hides; it activates and focuses the
+        # windows itself, as it does for a managed one when no manager runs.
+        reg = os.path.join(path, "x11.reg")
+        with open(reg, "w", newline="\r\n") as f:
+            f.write("Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"
+                    '"Decorated"="N"\n"Managed"="N"\n')
+        self.starts += 1
+        subprocess.run([WINE, "regedit", "/s", reg], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        os.remove(reg)
+        if self.kind == "win32":
+            # wine64's wineboot cannot set up the prefix's 32-bit half itself.
+            subprocess.run(["bash", os.path.join(SCRIPTS, "setup-i386-wine.sh"), "--prefix",
+                            path], env=env, check=True, timeout=900)
+        # The server writes the registry to its files as it ends.
+        for flag in ("-k", "-w"):
+            subprocess.run([WINESERVER, flag], env=env, timeout=60,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _remove(os.path.join(path, "wineserver"))
+        with open(ready, "w") as f:
+            f.write(self.kind + "\n")
+        self.log(f"booted the {self.kind} Wine prefix {path} ({time.monotonic() - began:.1f} s)")
+        return path
+
+    def _boot_prefix(self, prefix, env, boot=("wineboot", "-i")):
+        """Starts the prefix's wineserver and makes the prefix (or with `boot`
+        ["wineboot"] starts a made one). Seen once in a full run, right after
+        the previous run had ended its own server: wineboot ended at once with
+        code 1. Its output goes to a log, which this shows; then it tries once
+        more with a fresh server."""
         log_path = os.path.join(self.work, "wineboot.log")
         for attempt in (1, 2):
-            subprocess.run([WINESERVER, "-p"], env=self.env, check=True, timeout=30)
+            subprocess.run([WINESERVER, "-p"], env=env, check=True, timeout=30)
+            self.starts += 1
             with open(log_path, "w") as log:
-                done = subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdout=log,
+                done = subprocess.run([WINE, *boot], env=env, stdout=log,
                                       stderr=subprocess.STDOUT, timeout=180)
             if done.returncode == 0:
                 return
             with open(log_path, errors="replace") as log:
                 tail = log.read()[-2000:]
-            self.log(f"wineboot -i ended with {done.returncode} (attempt {attempt}):\n{tail}")
+            self.log(f"{' '.join(boot)} ended with {done.returncode} (attempt {attempt}):\n{tail}")
             for flag in ("-k", "-w"):
-                subprocess.run([WINESERVER, flag], env=self.env, timeout=30,
+                subprocess.run([WINESERVER, flag], env=env, timeout=30,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            shutil.rmtree(self.prefix)
-            os.makedirs(self.prefix)
-        raise RuntimeError(f"wineboot -i failed twice; see {log_path}")
+            if len(boot) > 1:
+                shutil.rmtree(prefix)
+                os.makedirs(prefix)
+        raise RuntimeError(f"{' '.join(boot)} failed twice; see {log_path}")
 
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
@@ -156,7 +210,12 @@ class Session:
     def stop(self):
         for program in self.programs:
             program.stop()
+        with self.server_lock:
+            if self.server is not None:
+                self.server.close()
+                self.server = None
         if self.env is not None:
+            self.log(f"session {self.work}: {self.starts} Wine processes started for the harness")
             # -w: the prefix's processes are gone before their display goes.
             for flag in ("-k", "-w"):
                 subprocess.run([WINESERVER, flag], env=self.env, timeout=30,
@@ -177,18 +236,17 @@ class Session:
         process reads it when it starts, and the prefix's desktop process,
         with the stand-in notification area, runs from the prefix's first
         start to its end. The server loads the user's registry file when it
-        starts, and the prefix's making keeps what is there."""
+        starts, so the value goes into that file before."""
         if self.dpi == 96:
             return
-        with open(os.path.join(self.prefix, "user.reg"), "w", newline="\n") as f:
-            f.write("WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
-                    "[Control Panel\\\\Desktop]\n"
-                    f'"LogPixels"=dword:{self.dpi:08x}\n')
+        set_reg_file_value(os.path.join(self.prefix, "user.reg"), r"Control Panel\Desktop",
+                           "LogPixels", f"dword:{self.dpi:08x}")
 
     # --- tools ---------------------------------------------------------------
 
     def wine(self, *args, timeout=60, check=True):
         """Runs a Wine program to its end; returns its standard output."""
+        self.starts += 1
         done = subprocess.run([WINE, *args], env=self.env, capture_output=True, text=True,
                               errors="replace", timeout=timeout)
         if check and done.returncode != 0:
@@ -198,34 +256,60 @@ class Session:
 
     def driver(self, *args, timeout_ms=0, check=True):
         """Runs one driver command; returns (exit code, output lines)."""
-        argv = [WINE, self.driver_exe, *[str(a) for a in args]]
+        words = [str(a) for a in args]
         timeout_ms *= self.slowness
         if timeout_ms:
-            argv += ["--timeout", str(timeout_ms)]
-        done = subprocess.run(argv, env=self.env, capture_output=True, text=True,
-                              errors="replace", timeout=timeout_ms / 1000 + 30)
+            words += ["--timeout", str(timeout_ms)]
+        rc, out, err = self._run_driver(words, timeout_ms / 1000 + 30)
         for _ in range(2):
-            if done.returncode == 0 or done.stdout.strip() or done.stderr.strip():
+            if rc == 0 or out.strip() or err.strip():
                 break
             # The driver reports every failure of its command on its standard
             # error, so silence means it never reached the command: Wine, on
             # a busy machine, now and then loses a process as it starts.
-            self.log(f"    driver {' '.join(map(str, args))} ended with {done.returncode} "
+            self.log(f"    driver {' '.join(map(str, args))} ended with {rc} "
                      "before its command; once more")
             time.sleep(0.5)
-            done = subprocess.run(argv, env=self.env, capture_output=True, text=True,
-                                  errors="replace", timeout=timeout_ms / 1000 + 30)
-        lines = [line for line in done.stdout.splitlines() if line]
-        if check and done.returncode != 0:
-            raise DriverError(f"driver {' '.join(map(str, args))} -> {done.returncode}: "
-                              f"{done.stdout.strip()} {done.stderr.strip()}")
-        return done.returncode, lines
+            rc, out, err = self._run_driver(words, timeout_ms / 1000 + 30)
+        lines = [line for line in out.splitlines() if line]
+        if check and rc != 0:
+            raise DriverError(f"driver {' '.join(map(str, args))} -> {rc}: "
+                              f"{out.strip()} {err.strip()}")
+        return rc, lines
+
+    def _run_driver(self, words, timeout):
+        """One command by the session's serving driver, started on first use
+        and again after it ended; the commands that hold on to the driver
+        (decoy, hold) get a process of their own. Returns (exit code,
+        stdout, stderr)."""
+        # The serving driver reads its commands' bytes as they come, where
+        # Wine would turn a command line's characters into the program's
+        # code page: words of more than ASCII go the way of a command line.
+        if words[0] in ONE_SHOT_COMMANDS or not all(w.isascii() for w in words):
+            self.starts += 1
+            done = subprocess.run([WINE, self.driver_exe, *words], env=self.env,
+                                  capture_output=True, text=True, errors="replace",
+                                  timeout=timeout)
+            return done.returncode, done.stdout, done.stderr
+        with self.server_lock:
+            if self.server is None:
+                self.starts += 1
+                self.server = DriverServer([WINE, self.driver_exe, "serve"], self.env)
+            try:
+                rc, out, err, ended = self.server.run(words, timeout)
+            except subprocess.TimeoutExpired:
+                self.server = None
+                raise
+            if ended:
+                self.server = None
+            return rc, out, err
 
     def find_later(self, timeout_ms=5000, **filters):
         """Starts waiting for a top-level window now, in the background, for a
         window that may show only briefly; call the result to get the Window."""
         timeout_ms *= self.slowness
         argv = [WINE, self.driver_exe, "find", *_filters(filters), "--timeout", str(timeout_ms)]
+        self.starts += 1
         waiting = subprocess.Popen(argv, env=self.env, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, text=True, errors="replace")
 
@@ -252,6 +336,7 @@ class Session:
         """The values under a key, in the program's registry view unless `view`
         ("/reg:32", "/reg:64") says which, as {name: (type, data)}; None when
         there is no key."""
+        self.starts += 1
         done = subprocess.run([WINE, "reg", "query", key, *([view] if view else self.reg_view)],
                               env=self.env, capture_output=True, text=True, errors="replace",
                               timeout=60)
@@ -330,13 +415,152 @@ class Session:
         if len(icons) != 1:
             raise DriverError(f"wanted one notification icon, found {icons}")
         left, top, right, bottom = map(int, self.info(icons[0].hwnd)["rect"].split(","))
-        subprocess.run(["xdotool", "mousemove", "--sync", str((left + right) // 2),
-                        str((top + bottom) // 2), "click", "1"],
-                       env=self.env, check=True, timeout=30)
+        x, y = (left + right) // 2, (top + bottom) // 2
+        # xdotool's own wait for the move (--sync) waits for a motion event,
+        # which never comes when the pointer is there already: move, then
+        # wait until the pointer is where it should be.
+        if self._pointer() != (x, y):
+            subprocess.run(["xdotool", "mousemove", str(x), str(y)], env=self.env, check=True,
+                           timeout=30)
+            if poll(lambda: self._pointer() == (x, y), 10) is not True:
+                raise DriverError(f"the pointer did not get to {x},{y}: {self._pointer()}")
+        subprocess.run(["xdotool", "click", "1"], env=self.env, check=True, timeout=30)
+
+    def _pointer(self):
+        """Where the X pointer is, as (x, y)."""
+        done = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.env,
+                              capture_output=True, text=True, check=True, timeout=30)
+        at = dict(line.split("=", 1) for line in done.stdout.split() if "=" in line)
+        return int(at["X"]), int(at["Y"])
 
     def memory(self):
         _, lines = self.driver("mem")
         return {k: int(v) for k, v in (line.split("=", 1) for line in lines)}
+
+
+# Commands that keep running or read their standard input: a driver of their own.
+ONE_SHOT_COMMANDS = ("decoy", "hold")
+
+
+class DriverServer:
+    """One driver process serving commands one after another (`driver serve`):
+    a command is written as a line of tab-separated words, and its answer is
+    what the driver writes up to its end lines on stdout (with the exit code)
+    and stderr."""
+
+    def __init__(self, argv, env):
+        self.process = subprocess.Popen(argv, env=env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.buffers = {self.process.stdout.fileno(): b"", self.process.stderr.fileno(): b""}
+
+    @staticmethod
+    def _escape(word):
+        return (word.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+                .replace("\r", "\\r"))
+
+    def run(self, words, timeout):
+        """Runs one command; returns (exit code, stdout, stderr, whether the
+        driver ended), or raises subprocess.TimeoutExpired (the driver is then
+        ended) when the answer is not complete after `timeout` s."""
+        out_fd, err_fd = self.process.stdout.fileno(), self.process.stderr.fileno()
+        line = "\t".join(self._escape(w) for w in words) + "\n"
+        try:
+            self.process.stdin.write(line.encode("utf-8", "replace"))
+            self.process.stdin.flush()
+        except (BrokenPipeError, OSError):
+            pass  # it ended: what it wrote is read below
+        deadline = time.monotonic() + timeout
+        out_end = re.compile(rb"(?:^|\n)\x1e(-?\d+)\r?\n")
+        err_end = re.compile(rb"(?:^|\n)\x1e\r?\n")
+        rc = None
+        answer = {}
+        open_fds = [out_fd, err_fd]
+        while open_fds:
+            for fd, end in ((out_fd, out_end), (err_fd, err_end)):
+                if fd in answer:
+                    continue
+                m = end.search(self.buffers[fd])
+                if m:
+                    answer[fd] = self.buffers[fd][:m.start() + (1 if m.group(0)[:1] == b"\n"
+                                                                 else 0)]
+                    self.buffers[fd] = self.buffers[fd][m.end():]
+                    if fd == out_fd:
+                        rc = int(m.group(1))
+            if len(answer) == 2:
+                break
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                self.close(kill=True)
+                raise subprocess.TimeoutExpired(words, timeout)
+            ready, _, _ = select.select([fd for fd in open_fds if fd not in answer], [], [],
+                                        remaining)
+            for fd in ready:
+                chunk = os.read(fd, 65536)
+                if chunk:
+                    self.buffers[fd] += chunk
+                else:
+                    open_fds.remove(fd)
+        ended = len(answer) < 2
+        if ended:
+            # It ended before the end of its answer: the answer is all it
+            # wrote, and its exit code the command's.
+            for fd in (out_fd, err_fd):
+                answer.setdefault(fd, self.buffers[fd])
+            rc = self.process.wait(timeout=30)
+            self.close()
+        text = {fd: data.decode(errors="replace").replace("\r\n", "\n")
+                for fd, data in answer.items()}
+        return rc, text[out_fd], text[err_fd], ended
+
+    def close(self, kill=False):
+        """Ends the driver: at the end of its input, or at once with `kill`."""
+        if self.process.poll() is None:
+            if not kill:
+                try:
+                    self.process.stdin.close()
+                except OSError:
+                    pass
+                try:
+                    self.process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    kill = True
+            if kill:
+                self.process.kill()
+                self.process.wait(timeout=30)
+        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
+            try:
+                stream.close()
+            except OSError:
+                pass
+
+
+def _remove(path):
+    if os.path.lexists(path):
+        os.remove(path)
+
+
+def set_reg_file_value(path, key, name, data):
+    """Sets a value in one of Wine's registry files (key relative to the
+    file's root, data as the file writes it: "dword:00000078") while no
+    server has the file loaded."""
+    with open(path, newline="") as f:
+        lines = f.read().split("\n")
+    header = "[" + key.replace("\\", "\\\\") + "]"
+    entry = f'"{name}"={data}'
+    at = next((i for i, line in enumerate(lines)
+               if line == header or line.startswith(header + " ")), None)
+    if at is None:
+        lines[-1:-1] = ["", header, entry]
+    else:
+        end = next((i for i in range(at + 1, len(lines)) if lines[i].startswith("[")),
+                   len(lines))
+        old = next((i for i in range(at + 1, end) if lines[i].startswith(f'"{name}"=')), None)
+        if old is None:
+            lines.insert(at + 1, entry)
+        else:
+            lines[old] = entry
+    with open(path, "w", newline="") as f:
+        f.write("\n".join(lines))
 
 
 def install_wine_fonts(prefix):

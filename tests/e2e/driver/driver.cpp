@@ -3,6 +3,11 @@
 // prints what it found on stdout and exits 0, or exits 1 when the thing was not
 // found before the time-out, and 2 on bad arguments.
 //
+// `serve` keeps one driver up for a whole session instead (starting a Wine
+// process takes longer than most commands): it reads commands from stdin, one
+// a line, and answers each as a run of its own would, followed by an end line
+// on both streams (see Serve).
+//
 // Windows are named by their handle as printed ("0x1a2b"). Waits poll every
 // 50 ms against a deadline. Another process's windows are reached only with
 // PostMessage or SendMessageTimeout: a plain SendMessage blocks while the
@@ -44,9 +49,15 @@ struct Options {
   int expect = -1;
 };
 
+// How a command ends early with its exit code: caught where the command was
+// started, so that a serving driver goes on with the next one.
+struct Ended {
+  int rc;
+};
+
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr, "driver: %s\n", why);
-  std::exit(2);
+  throw Ended{2};
 }
 
 unsigned long long Number(const std::string& text) {
@@ -60,7 +71,7 @@ HWND Handle(const std::string& text) {
   HWND hwnd = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(Number(text)));
   if (!IsWindow(hwnd)) {
     std::fprintf(stderr, "driver: no window %s\n", text.c_str());
-    std::exit(1);
+    throw Ended{1};
   }
   return hwnd;
 }
@@ -1297,6 +1308,15 @@ int TrayIcon(const Options& o) {
   if (!exe) Usage(("cannot read " + o.args[0]).c_str());
   const int size = GetSystemMetrics(SM_CXSMICON);
   HICON icon = static_cast<HICON>(LoadImageA(exe, o.args[1].c_str(), IMAGE_ICON, size, size, 0));
+  // A serving driver lives on: the program file must not stay open in it.
+  struct Release {
+    HMODULE exe;
+    HICON& icon;
+    ~Release() {
+      if (icon) DestroyIcon(icon);
+      FreeLibrary(exe);
+    }
+  } release{exe, icon};
   if (!icon) Usage(("no icon group " + o.args[1]).c_str());
   int fewest = size * size + 1;
   for (HWND tray : TopLevelWindows()) {
@@ -1371,30 +1391,8 @@ Options Parse(int argc, char** argv) {
   return o;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    Usage(
-        "command: find|gone|list [--hwnd H] [--class C] [--title T] [--exact] [--visible] [--pid "
-        "P] "
-        "[--timeout MS] | info HWND | children HWND | tray HWND MOUSEMSG | trayicons [--expect "
-        "N --timeout MS] | boxtext HWND | boxicon HWND | press HWND ID | key HWND KEY | char HWND "
-        "C | settext HWND TEXT | contextmenu HWND | focus HWND | active HWND | "
-        "endsession --pid P | command HWND N | show HWND | mem | pid EXENAME [--timeout MS] | "
-        "nopid EXENAME [--timeout MS] | parent EXENAME [--new] [--timeout MS] | decoy [--answer N] "
-        "[--recreate] [--claim] [--old] [--timeout MS] | message NAME | close HWND | hold PATH "
-        "[--share-write] [--share-delete] | "
-        "run COMMANDLINE [--timeout MS] | "
-        "shortpath PATH | "
-        "textwidth FACE HEIGHT BOLD TEXT | layout HWND [FONT...] "
-        "| textfit HWND [--glyph N] FONT... | dpichanged HWND DPI [L T R B] | "
-        "dpiscaledsize HWND DPI | "
-        "trayicon EXE GROUP");
-  }
-  // Real pixels, whatever the screen's DPI (Windows would otherwise scale
-  // what this process sees of windows that scale themselves).
-  SetProcessDPIAware();
+// One command, as given on a command line: argv[1] is its name.
+int RunCommand(int argc, char** argv) {
   const std::string command = argv[1];
   const Options o = Parse(argc, argv);
   int rc = 2;
@@ -1481,12 +1479,103 @@ int main(int argc, char** argv) {
   } else {
     Usage(("unknown command " + command).c_str());
   }
+  return rc;
+}
+
+// Runs one command and reports its end: every command that fails says so on
+// stderr, so that a run with no output at all can only be a process that
+// never got to its command (Wine under load seldom loses one), which the
+// harness may start once more.
+int RunAndReport(int argc, char** argv) {
+  SetLastError(0);
+  int rc = 2;
+  try {
+    rc = RunCommand(argc, argv);
+  } catch (const Ended& ended) {
+    rc = ended.rc;
+  }
   const DWORD lastError = GetLastError();
   std::fflush(stdout);
-  // Every command that fails says so here, so that a run with no output at
-  // all can only be a process that never got to its command (Wine under load
-  // seldom loses one), which the harness may start once more.
-  if (rc != 0) std::fprintf(stderr, "driver: %s -> %d (last error %lu)\n", command.c_str(), rc,
+  if (rc != 0) std::fprintf(stderr, "driver: %s -> %d (last error %lu)\n", argv[1], rc,
                             static_cast<unsigned long>(lastError));
   return rc;
+}
+
+// serve: reads commands from stdin until it ends, one a line, the command's
+// name and arguments separated by tabs (in an argument, a backslash followed
+// by "t", "n" or "r" stands for a tab, a line break or a carriage return, and
+// by any other character for that character). After each it
+// writes a line of its own, RS (0x1e) alone, to stderr, and then RS followed
+// by the exit code to stdout: everything before those two is the command's.
+// The commands that keep running or read stdin themselves (decoy, hold) need
+// a driver of their own.
+int Serve() {
+  char buf[8192];
+  std::string line;
+  while (std::fgets(buf, sizeof buf, stdin)) {
+    line += buf;
+    if (line.empty() || line.back() != '\n') {
+      if (!std::feof(stdin)) continue;
+    } else {
+      line.pop_back();
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> words(2);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '\t') {
+        words.emplace_back();
+      } else if (c == '\\' && i + 1 < line.size()) {
+        const char next = line[++i];
+        words.back() += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+      } else {
+        words.back() += c;
+      }
+    }
+    line.clear();
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    int rc = 2;
+    const std::string& command = words[1];
+    if (command.empty() || command == "serve" || command == "decoy" || command == "hold") {
+      std::fprintf(stderr, "driver: %s is not for a serving driver\n", command.c_str());
+    } else {
+      rc = RunAndReport(static_cast<int>(argv.size()), argv.data());
+    }
+    std::fflush(stdout);
+    std::fputs("\x1e\n", stderr);
+    std::fflush(stderr);
+    std::printf("\x1e%d\n", rc);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "driver: %s\n",
+        "command: find|gone|list [--hwnd H] [--class C] [--title T] [--exact] [--visible] [--pid "
+        "P] "
+        "[--timeout MS] | info HWND | children HWND | tray HWND MOUSEMSG | trayicons [--expect "
+        "N --timeout MS] | boxtext HWND | boxicon HWND | press HWND ID | key HWND KEY | char HWND "
+        "C | settext HWND TEXT | contextmenu HWND | focus HWND | active HWND | "
+        "endsession --pid P | command HWND N | show HWND | mem | pid EXENAME [--timeout MS] | "
+        "nopid EXENAME [--timeout MS] | parent EXENAME [--new] [--timeout MS] | decoy [--answer N] "
+        "[--recreate] [--claim] [--old] [--timeout MS] | message NAME | close HWND | hold PATH "
+        "[--share-write] [--share-delete] | "
+        "run COMMANDLINE [--timeout MS] | "
+        "shortpath PATH | "
+        "textwidth FACE HEIGHT BOLD TEXT | layout HWND [FONT...] "
+        "| textfit HWND [--glyph N] FONT... | dpichanged HWND DPI [L T R B] | "
+        "dpiscaledsize HWND DPI | "
+        "trayicon EXE GROUP | serve");
+    return 2;
+  }
+  // Real pixels, whatever the screen's DPI (Windows would otherwise scale
+  // what this process sees of windows that scale themselves).
+  SetProcessDPIAware();
+  if (std::string(argv[1]) == "serve") return Serve();
+  return RunAndReport(argc, argv);
 }
