@@ -87,6 +87,7 @@ class Session:
         self.server = None  # the driver that serves this session's commands
         self.server_lock = threading.Lock()
         self.starts = 0  # Wine processes started for the harness (not the programs)
+        self.served = 0  # commands answered by a serving driver
 
     # --- start and stop ----------------------------------------------------
 
@@ -142,18 +143,14 @@ class Session:
         install_wine_fonts(path)
         # No window manager runs on the private display: Wine then draws the
         # frames and caption bars itself, so screenshots show the captions.
-        # Unmanaged windows: Wine does not wait (2 s) for a window manager to
-        # take back each window it hides; it activates and focuses the
-        # windows itself, as it does for a managed one when no manager runs.
-        reg = os.path.join(path, "x11.reg")
-        with open(reg, "w", newline="\r\n") as f:
-            f.write("Windows Registry Editor Version 5.00\n\n"
-                    "[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"
-                    '"Decorated"="N"\n"Managed"="N"\n')
+        # The windows stay managed ones: unmanaged, Wine would hand the X
+        # input focus to them itself, and a focus-out of a window just hidden
+        # that comes in late moves the foreground to the desktop, which closes
+        # a menu opened meanwhile (a tray menu right after a Hide).
         self.starts += 1
-        subprocess.run([WINE, "regedit", "/s", reg], env=env, check=True,
+        subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Decorated",
+                        "/t", "REG_SZ", "/d", "N", "/f"], env=env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-        os.remove(reg)
         if self.kind == "win32":
             # wine64's wineboot cannot set up the prefix's 32-bit half itself.
             subprocess.run(["bash", os.path.join(SCRIPTS, "setup-i386-wine.sh"), "--prefix",
@@ -215,7 +212,8 @@ class Session:
                 self.server.close()
                 self.server = None
         if self.env is not None:
-            self.log(f"session {self.work}: {self.starts} Wine processes started for the harness")
+            self.log(f"session {self.work}: {self.starts} Wine processes started for the harness, "
+                     f"{self.served} driver commands served")
             # -w: the prefix's processes are gone before their display goes.
             for flag in ("-k", "-w"):
                 subprocess.run([WINESERVER, flag], env=self.env, timeout=30,
@@ -295,6 +293,7 @@ class Session:
             if self.server is None:
                 self.starts += 1
                 self.server = DriverServer([WINE, self.driver_exe, "serve"], self.env)
+            self.served += 1
             try:
                 rc, out, err, ended = self.server.run(words, timeout)
             except subprocess.TimeoutExpired:
