@@ -31,6 +31,9 @@ class SecondRunTest(ProgramCase):
         self.main_window()  # the first-run box would come before it
         self.wait_splash_gone()
         self.assertEqual(s.windows(cls="#32770", pid=self.pid), [])
+        # The box gets the stored size as the main window is set up, a moment
+        # after the window (with the box's design text) is there.
+        poll(lambda: self.size_box_text() == "24", 5 * s.slowness)
         self.assertEqual(self.size_box_text(), "24", "FreeNowSize from the registry")
 
     def test_2_autorun_entry_rewritten_with_own_path(self):
