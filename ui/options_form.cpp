@@ -2,11 +2,6 @@
 
 #include "platform/application.h"
 #include "settings/settings.h"
-#include "ui/dialogs.h"
-// The main window opens this dialog, and the dialog's OK changes how the
-// window's timers run and switches its background cleaning: the two call each
-// other by design. The dialog only asks; the window changes its own members.
-#include "ui/main_form.h"
 #include "ui/typed_value.h"
 
 bool OptionsOpen = false;
@@ -32,6 +27,11 @@ struct TSpinSetting {
   std::int32_t TSettings::*wide;
   std::uint16_t TSettings::*megabytes;
 };
+
+// The record the open dialog was filled from, into which OK copies the
+// controls; ChooseOptions hands it back when `accepted`.
+TSettings choice;
+bool accepted = false;
 
 const TSpinSetting kSpinSettings[] = {
     {&TOptionsForm::SplashUD, &TSettings::SplashDelay, nullptr},
@@ -74,7 +74,7 @@ TOptionsForm::~TOptionsForm() {
 void TOptionsForm::FormCreate() {
   OptionsOpen = true;
   PageControl1.SetActivePage(StartupTS);
-  const TSettings& s = Settings;
+  const TSettings& s = choice;
   AutoRunCB.SetChecked(s.AutoRun);
   AutoCleanCB.SetChecked(s.AutoCleaning);
   ErrorRG.SetItemIndex(s.AutoError);
@@ -103,7 +103,7 @@ void TOptionsForm::BitBtn1Click() {
   // A value the spin control cannot take would be dropped without a word:
   // the dialog stays open on it instead.
   if (!TypedValuesTaken()) return;
-  TSettings& s = Settings;
+  TSettings& s = choice;
   s.AutoRun = AutoRunCB.Checked();
   for (const TSpinSetting& pair : kSpinSettings) {
     const int position = (this->*pair.spin).Position();
@@ -113,18 +113,10 @@ void TOptionsForm::BitBtn1Click() {
       s.*pair.megabytes = static_cast<std::uint16_t>(position);
     }
   }
-  LBMainForm->ApplyIntervals();
-  if (AutoCleanCB.Checked() != s.AutoCleaning) {
-    if (AutoCleanCB.Checked()) {
-      EnableAutoClean();
-    } else {
-      DisableAutoClean();
-    }
-  }
+  s.AutoCleaning = AutoCleanCB.Checked();
   s.AutoError = static_cast<std::uint8_t>(ErrorRG.ItemIndex());
-  SaveProgramSettings();
-  // A box of the save may have seen the program end, and this dialog with it.
-  if (!plat::App().Terminated()) SetModalResult(plat::mrOk);
+  accepted = true;
+  SetModalResult(plat::mrOk);
 }
 
 void TOptionsForm::WarnAboveCeiling(plat::Edit& edit, int megabytes) {
@@ -189,6 +181,18 @@ plat::Status TOptionsForm::Edit8Change() {
   return FollowEdited(Edit8, Edit5);
 }
 
-void ShowOptions() {
+bool ChooseOptions(TSettings& settings) {
+  // A second caller only raises the open dialog; the values stay the first
+  // caller's.
+  if (OptionsOpen) {
+    plat::ShowModalSingle(OptionsOpen, OptionsForm);
+    return false;
+  }
+  choice = settings;
+  accepted = false;
   plat::ShowModalSingle(OptionsOpen, OptionsForm);
+  if (!accepted) return false;
+  accepted = false;
+  settings = choice;
+  return true;
 }
