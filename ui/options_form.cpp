@@ -1,5 +1,7 @@
 #include "ui/options_form.h"
 
+#include <vector>
+
 #include "platform/application.h"
 #include "settings/settings.h"
 #include "ui/typed_value.h"
@@ -19,9 +21,11 @@ int Low16(std::int32_t value) {
 }
 
 // Each spin control and the setting it shows and sets, in the order in which
-// the dialog is filled, checked and stored: Tab order, in which the "Check
-// every" box comes before the threshold. A setting is held in 32 bits or in
-// 16 (the megabyte counts); the range is the control's own (options_form.h).
+// the dialog is filled, checked and stored. The order is also the Tab order of
+// the boxes: the constructor sets the background page's from it, where the
+// "Check every" box comes before the threshold, although it stands below it.
+// A setting is held in 32 bits or in 16 (the megabyte counts); the range is
+// the control's own (options_form.h).
 struct TSpinSetting {
   plat::UpDown TOptionsForm::*spin;
   std::int32_t TSettings::*wide;
@@ -54,9 +58,15 @@ TOptionsForm::TOptionsForm()
   BitBtn1.OnClick = [this] { BitBtn1Click(); };
   BitBtn2.Glyph = res::kCancelGlyph;
   BitBtn2.IsCancel = true;
-  // "Check every" comes before the threshold, although it stands below it.
-  plat::App().ReportError(
-      AutoCleanGB.SetTabOrder({&AutoCleanCB, &Edit5, &Edit6, &Edit7, &Edit8, &ErrorRG}));
+  // The background page's Tab order: the switch, the boxes as the table
+  // lists them, the choice on errors.
+  std::vector<plat::Control*> order{&AutoCleanCB};
+  for (const TSpinSetting& pair : kSpinSettings) {
+    plat::Edit& box = (this->*pair.spin).Buddy();
+    if (box.Parent() == &AutoCleanGB) order.push_back(&box);
+  }
+  order.push_back(&ErrorRG);
+  plat::App().ReportError(AutoCleanGB.SetTabOrder(order));
   Edit2.OnChange = [this] { return Edit2Change(); };
   Edit5.OnChange = [this] { return Edit5Change(); };
   Edit8.OnChange = [this] { return Edit8Change(); };
