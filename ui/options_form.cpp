@@ -32,9 +32,9 @@ struct TSpinSetting {
   std::uint16_t TSettings::*megabytes;
 };
 
-// The record the open dialog was filled from, into which OK copies the
-// controls; ChooseOptions hands it back when `accepted`.
-TSettings choice;
+// The caller's record that the open dialog was filled from, into which OK
+// copies the controls (null while no dialog is open).
+TSettings* choice = nullptr;
 bool accepted = false;
 
 const TSpinSetting kSpinSettings[] = {
@@ -84,7 +84,7 @@ TOptionsForm::~TOptionsForm() {
 void TOptionsForm::FormCreate() {
   OptionsOpen = true;
   PageControl1.SetActivePage(StartupTS);
-  const TSettings& s = choice;
+  const TSettings& s = *choice;
   AutoRunCB.SetChecked(s.AutoRun);
   AutoCleanCB.SetChecked(s.AutoCleaning);
   ErrorRG.SetItemIndex(s.AutoError);
@@ -113,7 +113,7 @@ void TOptionsForm::BitBtn1Click() {
   // A value the spin control cannot take would be dropped without a word:
   // the dialog stays open on it instead.
   if (!TypedValuesTaken()) return;
-  TSettings& s = choice;
+  TSettings& s = *choice;
   s.AutoRun = AutoRunCB.Checked();
   for (const TSpinSetting& pair : kSpinSettings) {
     const int position = (this->*pair.spin).Position();
@@ -198,11 +198,9 @@ bool ChooseOptions(TSettings& settings) {
     plat::ShowModalSingle(OptionsOpen, OptionsForm);
     return false;
   }
-  choice = settings;
+  choice = &settings;
   accepted = false;
   plat::ShowModalSingle(OptionsOpen, OptionsForm);
-  if (!accepted) return false;
-  accepted = false;
-  settings = choice;
-  return true;
+  choice = nullptr;
+  return accepted;
 }
