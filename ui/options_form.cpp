@@ -33,9 +33,13 @@ struct TSpinSetting {
 };
 
 // The caller's record that the open dialog was filled from, into which OK
-// copies the controls (null while no dialog is open).
-TSettings* choice = nullptr;
-bool accepted = false;
+// copies the controls, and whether it did. Each call of ChooseOptions has its
+// own, so that a dialog opened while an accepted one closes cannot undo it.
+struct TChoice {
+  TSettings& settings;
+  bool accepted = false;
+};
+TChoice* choice = nullptr;
 
 const TSpinSetting kSpinSettings[] = {
     {&TOptionsForm::SplashUD, &TSettings::SplashDelay, nullptr},
@@ -84,7 +88,7 @@ TOptionsForm::~TOptionsForm() {
 void TOptionsForm::FormCreate() {
   OptionsOpen = true;
   PageControl1.SetActivePage(StartupTS);
-  const TSettings& s = *choice;
+  const TSettings& s = choice->settings;
   AutoRunCB.SetChecked(s.AutoRun);
   AutoCleanCB.SetChecked(s.AutoCleaning);
   ErrorRG.SetItemIndex(s.AutoError);
@@ -113,7 +117,7 @@ void TOptionsForm::BitBtn1Click() {
   // A value the spin control cannot take would be dropped without a word:
   // the dialog stays open on it instead.
   if (!TypedValuesTaken()) return;
-  TSettings& s = *choice;
+  TSettings& s = choice->settings;
   s.AutoRun = AutoRunCB.Checked();
   for (const TSpinSetting& pair : kSpinSettings) {
     const int position = (this->*pair.spin).Position();
@@ -125,7 +129,7 @@ void TOptionsForm::BitBtn1Click() {
   }
   s.AutoCleaning = AutoCleanCB.Checked();
   s.AutoError = static_cast<std::uint8_t>(ErrorRG.ItemIndex());
-  accepted = true;
+  choice->accepted = true;
   SetModalResult(plat::mrOk);
 }
 
@@ -198,9 +202,9 @@ bool ChooseOptions(TSettings& settings) {
     plat::ShowModalSingle(OptionsOpen, OptionsForm);
     return false;
   }
-  choice = &settings;
-  accepted = false;
+  TChoice mine{settings};
+  choice = &mine;
   plat::ShowModalSingle(OptionsOpen, OptionsForm);
   choice = nullptr;
-  return accepted;
+  return mine.accepted;
 }
