@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/instance.h"
+#include "settings/settings.h"
 #include "settings/store.h"
 #include "ui/main_form.h"
 #include "ui/splash_form.h"
@@ -16,6 +17,8 @@ bool StartUp() {
   plat::AcceptShowRequestFromAnyLevel();
   app.SetTitle("");
   // Before any window: the first-run and start-with-Windows boxes show here.
+  // A value the key lacks keeps its default.
+  Settings = TSettings();
   LoadSettings();
   app.CreateForm<TSplashForm>();  // the first form: the application's main form
   app.CreateForm<TLBMainForm>();  // hidden

@@ -34,7 +34,15 @@ enable_language(RC)
 #                           no code to realign 16 bytes around every call.
 #   -fomit-frame-pointer    (32-bit only; the 64-bit default already) EBP is a
 #                           free register, and no frame set-up in every function.
-set(QV_WIN_FLAGS -Os -ffunction-sections -Wall -Wextra -fno-exceptions
+#   -Oz -fno-optimize-sibling-calls -fno-caller-saves   optimise for size
+#                           before speed wherever the two differ (the program
+#                           waits on the user and the memory, not on its own
+#                           code). A tail call turned into a jump and values kept
+#                           in call-clobbered registers around calls both cost
+#                           bytes here (measured: about 860 less code with the
+#                           two switched off). Kept apart from the CPU flags.
+set(QV_WIN_SIZE_FLAGS -Oz -fno-optimize-sibling-calls -fno-caller-saves)
+set(QV_WIN_FLAGS ${QV_WIN_SIZE_FLAGS} -ffunction-sections -Wall -Wextra -fno-exceptions
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-rtti
   -fno-threadsafe-statics -mno-stack-arg-probe -Werror=frame-larger-than=4000
   -mno-accumulate-outgoing-args

@@ -1,6 +1,8 @@
 #include "settings/settings.h"
 
-TSettings Settings;
+// All zeros in the program file, so that it takes no room there: the start-up
+// puts the defaults in before it loads the stored values (app/startup.cpp).
+TSettings Settings{false, 0, 0, 0, 0, 0, 0, 0, 0, false, 0, 0, 0, 0};
 std::int32_t MemoryCeilingMB = 0;
 
 namespace {

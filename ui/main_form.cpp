@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "settings/store.h"
 #include "ui/dialogs.h"
+#include "ui/options_form.h"
 #include "ui/product.h"
 #include "ui/status_display.h"
 #include "ui/typed_value.h"
@@ -79,7 +80,7 @@ TLBMainForm::~TLBMainForm() {
 }
 
 void TLBMainForm::FormCreate() {
-  ConnectStatusLine(&MainStatusLine());
+  ConnectStatusLine(this);
   ConnectAutoFreeTimer(&AutoFreeTimer);
   LoadStatusPictures();
   TrayIcon.Add(IdlePicture(), ProductName);
@@ -107,6 +108,32 @@ void TLBMainForm::FormDestroy() {
 
 void TLBMainForm::FormPaint() {
   RefreshMemoryInfo();
+}
+
+void TLBMainForm::ApplyOptions(const TSettings& chosen) {
+  // In this order: the values first, so that the timers and the refresh see
+  // them, then the timers, background cleaning when it changed, and the save.
+  TSettings& s = Settings;
+  s.AutoRun = chosen.AutoRun;
+  s.SplashDelay = chosen.SplashDelay;
+  s.SUCleanSize = chosen.SUCleanSize;
+  s.SUCleanRetries = chosen.SUCleanRetries;
+  s.SUCleanDelay = chosen.SUCleanDelay;
+  s.AutoCleanSize = chosen.AutoCleanSize;
+  s.AutoCleanRetries = chosen.AutoCleanRetries;
+  s.AutoCleanDelay = chosen.AutoCleanDelay;
+  s.AutoCleanMax = chosen.AutoCleanMax;
+  s.DisplayDelay = chosen.DisplayDelay;
+  ApplyIntervals();
+  if (chosen.AutoCleaning != s.AutoCleaning) {
+    if (chosen.AutoCleaning) {
+      EnableAutoClean();
+    } else {
+      DisableAutoClean();
+    }
+  }
+  s.AutoError = chosen.AutoError;
+  SaveProgramSettings();
 }
 
 plat::CloseAction TLBMainForm::FormClose(plat::CloseAction) {
@@ -154,6 +181,16 @@ void TLBMainForm::PopupMenu2Popup() {
 
 void TLBMainForm::ShowWindow() {
   Show();
+}
+
+void TLBMainForm::ShowStatus(const std::string& text, TStatusIcon kind) {
+  ShowStatusLine(StatusLineText(text), StatusPicture(kind));
+}
+
+void TLBMainForm::RefreshMemoryInfo() {
+  const plat::MemoryStatus status = plat::QueryMemoryStatus();
+  ShowStatus(FreeMemoryText(status.availPhys), siIdle);
+  ShowMemoryFigures(status);
 }
 
 void TLBMainForm::ShowStatusLine(const std::string& line, plat::IconHandle picture) {
@@ -227,6 +264,12 @@ void TLBMainForm::AutoCleanMIClick() {
   } else {
     EnableAutoClean();
   }
+}
+
+void ShowOptions() {
+  TSettings chosen = Settings;
+  // The program may have ended while the dialog was open.
+  if (ChooseOptions(chosen) && LBMainForm) LBMainForm->ApplyOptions(chosen);
 }
 
 void TLBMainForm::DisplayTimerTimer() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "memory/status.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/memory_os.h"
@@ -14,6 +15,7 @@
 #include "platform/notify_icon.h"
 #include "platform/timer.h"
 #include "resources/resource_names.h"
+#include "settings/settings.h"
 #include "ui/summary_layout.h"
 
 // The notification icon: its identifier, and the message with which the shell
@@ -21,7 +23,8 @@
 constexpr std::uint32_t kTrayIconId = 1;
 constexpr std::uint32_t WM_TRAYNOTIFY = 0x829A;
 
-class TLBMainForm : public plat::Form {
+// The window is also the status line that the memory work reports to.
+class TLBMainForm : public plat::Form, public TStatusLine {
  public:
   TLBMainForm();
   ~TLBMainForm() override;
@@ -129,6 +132,14 @@ class TLBMainForm : public plat::Form {
   // The display and background-check timers take their intervals from the
   // settings: at the window's creation and after the options dialog's OK.
   void ApplyIntervals();
+  // What the options dialog's OK handed back becomes the settings: the
+  // timers re-armed, background cleaning switched when it changed, and saved.
+  void ApplyOptions(const TSettings& chosen);
+  // The status line: a status text, with " -- " and the product name after
+  // it, and its picture; and the memory measured, shown as "[N kb free]" and
+  // in the summary.
+  void ShowStatus(const std::string& text, TStatusIcon kind) override;
+  void RefreshMemoryInfo() override;
   // One status line: the caption, repainted at once, the application's
   // title, and the notification icon's tip and picture.
   void ShowStatusLine(const std::string& line, plat::IconHandle picture);

@@ -1,12 +1,9 @@
 #include "ui/options_form.h"
 
+#include <vector>
+
 #include "platform/application.h"
 #include "settings/settings.h"
-#include "ui/dialogs.h"
-// The main window opens this dialog, and the dialog's OK changes how the
-// window's timers run and switches its background cleaning: the two call each
-// other by design. The dialog only asks; the window changes its own members.
-#include "ui/main_form.h"
 #include "ui/typed_value.h"
 
 bool OptionsOpen = false;
@@ -24,14 +21,25 @@ int Low16(std::int32_t value) {
 }
 
 // Each spin control and the setting it shows and sets, in the order in which
-// the dialog is filled, checked and stored: Tab order, in which the "Check
-// every" box comes before the threshold. A setting is held in 32 bits or in
-// 16 (the megabyte counts); the range is the control's own (options_form.h).
+// the dialog is filled, checked and stored. The order is also the Tab order of
+// the boxes: the constructor sets the background page's from it, where the
+// "Check every" box comes before the threshold, although it stands below it.
+// A setting is held in 32 bits or in 16 (the megabyte counts); the range is
+// the control's own (options_form.h).
 struct TSpinSetting {
   plat::UpDown TOptionsForm::*spin;
   std::int32_t TSettings::*wide;
   std::uint16_t TSettings::*megabytes;
 };
+
+// The caller's record that the open dialog was filled from, into which OK
+// copies the controls, and whether it did. Each call of ChooseOptions has its
+// own, so that a dialog opened while an accepted one closes cannot undo it.
+struct TChoice {
+  TSettings& settings;
+  bool accepted = false;
+};
+TChoice* choice = nullptr;
 
 const TSpinSetting kSpinSettings[] = {
     {&TOptionsForm::SplashUD, &TSettings::SplashDelay, nullptr},
@@ -54,9 +62,15 @@ TOptionsForm::TOptionsForm()
   BitBtn1.OnClick = [this] { BitBtn1Click(); };
   BitBtn2.Glyph = res::kCancelGlyph;
   BitBtn2.IsCancel = true;
-  // "Check every" comes before the threshold, although it stands below it.
-  plat::App().ReportError(
-      AutoCleanGB.SetTabOrder({&AutoCleanCB, &Edit5, &Edit6, &Edit7, &Edit8, &ErrorRG}));
+  // The background page's Tab order: the switch, the boxes as the table
+  // lists them, the choice on errors.
+  std::vector<plat::Control*> order{&AutoCleanCB};
+  for (const TSpinSetting& pair : kSpinSettings) {
+    plat::Edit& box = (this->*pair.spin).Buddy();
+    if (box.Parent() == &AutoCleanGB) order.push_back(&box);
+  }
+  order.push_back(&ErrorRG);
+  plat::App().ReportError(AutoCleanGB.SetTabOrder(order));
   Edit2.OnChange = [this] { return Edit2Change(); };
   Edit5.OnChange = [this] { return Edit5Change(); };
   Edit8.OnChange = [this] { return Edit8Change(); };
@@ -74,7 +88,7 @@ TOptionsForm::~TOptionsForm() {
 void TOptionsForm::FormCreate() {
   OptionsOpen = true;
   PageControl1.SetActivePage(StartupTS);
-  const TSettings& s = Settings;
+  const TSettings& s = choice->settings;
   AutoRunCB.SetChecked(s.AutoRun);
   AutoCleanCB.SetChecked(s.AutoCleaning);
   ErrorRG.SetItemIndex(s.AutoError);
@@ -103,7 +117,7 @@ void TOptionsForm::BitBtn1Click() {
   // A value the spin control cannot take would be dropped without a word:
   // the dialog stays open on it instead.
   if (!TypedValuesTaken()) return;
-  TSettings& s = Settings;
+  TSettings& s = choice->settings;
   s.AutoRun = AutoRunCB.Checked();
   for (const TSpinSetting& pair : kSpinSettings) {
     const int position = (this->*pair.spin).Position();
@@ -113,18 +127,10 @@ void TOptionsForm::BitBtn1Click() {
       s.*pair.megabytes = static_cast<std::uint16_t>(position);
     }
   }
-  LBMainForm->ApplyIntervals();
-  if (AutoCleanCB.Checked() != s.AutoCleaning) {
-    if (AutoCleanCB.Checked()) {
-      EnableAutoClean();
-    } else {
-      DisableAutoClean();
-    }
-  }
+  s.AutoCleaning = AutoCleanCB.Checked();
   s.AutoError = static_cast<std::uint8_t>(ErrorRG.ItemIndex());
-  SaveProgramSettings();
-  // A box of the save may have seen the program end, and this dialog with it.
-  if (!plat::App().Terminated()) SetModalResult(plat::mrOk);
+  choice->accepted = true;
+  SetModalResult(plat::mrOk);
 }
 
 void TOptionsForm::WarnAboveCeiling(plat::Edit& edit, int megabytes) {
@@ -189,6 +195,16 @@ plat::Status TOptionsForm::Edit8Change() {
   return FollowEdited(Edit8, Edit5);
 }
 
-void ShowOptions() {
+bool ChooseOptions(TSettings& settings) {
+  // A second caller only raises the open dialog; the values stay the first
+  // caller's.
+  if (OptionsOpen) {
+    plat::ShowModalSingle(OptionsOpen, OptionsForm);
+    return false;
+  }
+  TChoice mine{settings};
+  choice = &mine;
   plat::ShowModalSingle(OptionsOpen, OptionsForm);
+  choice = nullptr;
+  return mine.accepted;
 }

@@ -1,7 +1,9 @@
 // The options dialog: every setting but the "Free up now" box's two, on three
-// pages. It is filled from the settings when it opens; OK copies every control
-// back, applies the two timer intervals and the auto-clean switch at once and
-// saves; Cancel changes nothing. Opened only through ShowOptions, one at a time.
+// pages. It is filled from a settings record when it opens; OK, once every box
+// holds a value its spin control takes, copies every control back into that
+// record and closes; Cancel changes nothing. It changes nothing else itself:
+// the caller applies what it hands back. Opened only through ChooseOptions,
+// one at a time.
 #pragma once
 
 #include "platform/controls.h"
@@ -100,6 +102,13 @@ class TOptionsForm : public plat::Form {
   bool TypedValuesTaken();
   static const plat::Font kFormFont;
 };
+
+// Opens the dialog filled from `settings` and waits for it to close. True when
+// the user accepted it with OK: `settings` then holds the dialog's values.
+// False, `settings` untouched, for Cancel, Esc or a close, when the program
+// ended meanwhile, and when a dialog was already open (it is brought to the
+// front instead).
+bool ChooseOptions(TSettings& settings);
 
 // True from the dialog's creation to its close: the single-instance guard.
 extern bool OptionsOpen;

@@ -7,10 +7,14 @@
 
 TSplashForm* SplashForm = nullptr;
 
+namespace {
+constexpr plat::Bounds kSplashBounds{0, 0, 280, 200};
+}  // namespace
+
 TSplashForm::TSplashForm()
     : plat::Form(280, 200, "Splash", plat::FrameStyle::None, /*stayOnTop=*/true, plat::kWhite),
       SplashScreenImage(
-          std::make_unique<plat::Image>(*this, plat::Bounds{0, 0, 280, 200}, res::kSplashBitmap)) {
+          std::make_unique<plat::Image>(*this, kSplashBounds, res::kSplashBitmap)) {
   SplashForm = this;
   SplashTimer.OnTimer = [this] { SplashTimerTimer(); };
 }

@@ -1,10 +1,8 @@
 #include "ui/status_display.h"
 
-#include "platform/memory_os.h"
 #include "platform/shell_os.h"
 #include "resources/resource_names.h"
 #include "settings/settings.h"
-#include "ui/main_form.h"
 #include "ui/product.h"
 
 TStatusPictures StatusPictures;
@@ -19,24 +17,18 @@ plat::IconHandle IdlePicture() {
   return Settings.AutoCleaning ? StatusPictures.Default : StatusPictures.Disabled;
 }
 
+std::string StatusLineText(const std::string& text) {
+  return text + " -- " + ProductName;
+}
+
+plat::IconHandle StatusPicture(TStatusIcon kind) {
+  return kind == siWorking ? StatusPictures.Working : IdlePicture();
+}
+
 void ShowStatus(const std::string& text, TStatusIcon kind) {
-  LBMainForm->ShowStatusLine(text + " -- " + ProductName,
-                             kind == siWorking ? StatusPictures.Working : IdlePicture());
+  if (TStatusLine* line = StatusLine()) line->ShowStatus(text, kind);
 }
 
 void RefreshMemoryInfo() {
-  const plat::MemoryStatus status = plat::QueryMemoryStatus();
-  ShowStatus(FreeMemoryText(status.availPhys), siIdle);
-  LBMainForm->ShowMemoryFigures(status);
-}
-
-TStatusLine& MainStatusLine() {
-  struct Line : TStatusLine {
-    void ShowStatus(const std::string& text, TStatusIcon kind) override {
-      ::ShowStatus(text, kind);
-    }
-    void RefreshMemoryInfo() override { ::RefreshMemoryInfo(); }
-  };
-  static Line line;
-  return line;
+  if (TStatusLine* line = StatusLine()) line->RefreshMemoryInfo();
 }

@@ -1,7 +1,8 @@
 // The status line on the screen: the one place that makes a status's text
 // and picks the notification icon's picture for it, which the main window
 // shows in its caption, the application title and the icon's tip; and the
-// measuring of the memory for the main window's summary.
+// way the window's neighbours reach it, through the status line connected
+// to the memory work (memory/status.h).
 #pragma once
 
 #include <string>
@@ -21,12 +22,13 @@ void LoadStatusPictures();
 // The idle picture for the current state of background cleaning.
 plat::IconHandle IdlePicture();
 
-// The text with " -- " and the product name after it goes to the caption,
-// the title and the tip; kind picks the icon's picture.
+// The text with " -- " and the product name after it, which goes to the
+// caption, the title and the tip; and the picture that `kind` stands for.
+std::string StatusLineText(const std::string& text);
+plat::IconHandle StatusPicture(TStatusIcon kind);
+
+// Shows a status on the connected status line (nothing when none is).
 void ShowStatus(const std::string& text, TStatusIcon kind);
 // Measures the memory, shows "[N kb free]" with the idle picture and, while
 // the main window is visible, fills its summary.
 void RefreshMemoryInfo();
-
-// The status line that the memory work reports to.
-TStatusLine& MainStatusLine();

@@ -57,8 +57,9 @@ Block AllocateZeroFilledBlock(std::uint64_t size) {
   // Fresh pages already read as zero, but only a write makes each one resident,
   // which is what pushes other programs' pages out of physical memory. The
   // runtime's memset is called through a volatile pointer: the compiler can
-  // neither drop the writes nor (at -Os) turn them into a byte-wise store loop.
-  static void* (*const volatile fill)(void*, int, std::size_t) = std::memset;
+  // neither drop the writes nor (optimising for size) turn them into a
+  // byte-wise store loop. A local one, so that it takes no room in the file.
+  void* (*volatile fill)(void*, int, std::size_t) = std::memset;
   fill(base, 0, bytes);
   return Block{base, size};
 }

@@ -323,6 +323,42 @@ TEST_F(OptionsTest, AutoCleanIsSwitchedOnlyWhenTheBoxDiffersAtTheMomentOfOk) {
   EXPECT_FALSE(main().AutoFreeTimer.Enabled());
 }
 
+// Tab and Shift+Tab on each page, from outside any control round to where
+// they began: OK, the tabs, the page's controls, Cancel. On the background
+// page "Check every" comes before the threshold that stands above it.
+TEST_F(OptionsTest, TabAndShiftTabFollowEachPageInItsOrder) {
+  Boot();
+  Open([&](TOptionsForm& f) {
+    using Stops = std::vector<plat::Control*>;
+    struct Page {
+      plat::TabSheet& sheet;
+      Stops stops;
+    } pages[] = {
+        {f.StartupTS, {&f.AutoRunCB, &f.Edit1, &f.Edit2, &f.Edit3, &f.Edit4}},
+        {f.OptionsTS, {&f.AutoCleanCB, &f.Edit5, &f.Edit6, &f.Edit7, &f.Edit8, &f.ErrorRG}},
+        {f.TabSheet1, {&f.Edit9}},
+    };
+    for (Page& page : pages) {
+      f.PageControl1.SetActivePage(page.sheet);
+      Stops forward{&f.BitBtn1, &f.PageControl1};
+      forward.insert(forward.end(), page.stops.begin(), page.stops.end());
+      forward.push_back(&f.BitBtn2);
+      for (bool tab : {true, false}) {
+        Stops visited;
+        plat::Control* at = plat::NextTabStop(f, nullptr, tab);
+        while (at && visited.size() < 20) {
+          visited.push_back(at);
+          at = plat::NextTabStop(f, at, tab);
+          if (at == visited.front()) break;
+        }
+        const Stops expected = tab ? forward : Stops(forward.rbegin(), forward.rend());
+        EXPECT_EQ(visited, expected) << page.sheet.Text() << (tab ? ", Tab" : ", Shift+Tab");
+      }
+    }
+    f.BitBtn2.Click();
+  });
+}
+
 TEST_F(OptionsTest, OneDialogAtATimeFromEveryCaller) {
   world().SetDword(SettingsKeyPath, "AutoCleanMax", 8);
   Boot();
