@@ -105,6 +105,11 @@ bool FormWindow::NavigationKey(const MSG& msg) {
     FocusControl(*focused);
     return true;
   }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_SPACE) {
+    // Space opens a link as Enter does; the other controls answer it themselves.
+    Control* focused = FocusedControl();
+    if (focused && focused->Kind() == ControlKind::Label) return form_.PressEnter(focused);
+  }
   if (msg.message == WM_SYSCHAR) {
     // Every access key of the form, by the toolkit's rule, which also knows
     // what to do with a key that several controls share.
