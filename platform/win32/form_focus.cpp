@@ -105,8 +105,9 @@ bool FormWindow::NavigationKey(const MSG& msg) {
     FocusControl(*focused);
     return true;
   }
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_SPACE) {
-    // Space opens a link as Enter does; the other controls answer it themselves.
+  if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_SPACE)) {
+    // A link with the focus opens with Enter or Space, before the dialog keys
+    // would press a button (the other controls answer Space themselves).
     Control* focused = FocusedControl();
     if (focused && focused->Kind() == ControlKind::Label) return form_.PressEnter(focused);
   }
