@@ -157,6 +157,11 @@ class FreeNowTest(ProgramCase):
         self.assertEqual(self.size_box_text(), "600")
         with self.assertRaises(DriverError, msg="it freed memory"):
             working()
+        menu = self.open_tray_menu()
+        s.driver("ping", menu.hwnd)
+        self.screenshot("tray-menu-refused-size.png")
+        s.driver("key", menu.hwnd, "escape")
+        self.assertTrue(s.absent(cls="#32768", pid=self.pid, visible=True, timeout_ms=5000))
         # The tray menu names no size Free would refuse. Under the open
         # options dialog the refused box could not be shown: its Free now is
         # greyed, choosing it does nothing, and the dialog keeps the keys.
@@ -167,7 +172,8 @@ class FreeNowTest(ProgramCase):
         s.driver("ping", menu.hwnd)
         self.screenshot("tray-menu-refused-size-under-options.png")
         s.driver("key", menu.hwnd, "f")
-        s.driver("key", menu.hwnd, "escape")
+        # Wine closes the menu on a greyed item's key; Windows keeps it open.
+        s.driver("key", menu.hwnd, "escape", check=False)
         self.assertTrue(s.absent(cls="#32768", pid=self.pid, visible=True, timeout_ms=5000),
                         "the menu stayed open")
         s.driver("ping", options.hwnd)
