@@ -1025,8 +1025,10 @@ Function ComponentsPageShow
       StrCpy $1 "Quorvane $Updating"
     ${EndIf}
     SendMessage $mui.ComponentsPage.Text ${WM_SETTEXT} 0 "STR:$1 is installed in $INSTDIR: it \
-      will be updated to ${VERSION}. If it is running, it is ended when you click Install, \
+      will be updated to ${VERSION}. If it is running, it is ended when you click Update, \
       and started again once the update is done."
+    GetDlgItem $1 $HWNDPARENT 1
+    SendMessage $1 ${WM_SETTEXT} 0 "STR:&Update"
   ${EndIf}
   FindWindow $0 "#32770" "" $HWNDPARENT
   GetDlgItem $0 $0 1032 ; the tree of components

@@ -41,7 +41,7 @@ from program_case import (AUTORUN_VALUE, DEFAULT_SETTINGS, RUN_KEY, SETTINGS_KEY
 from shared_names import (APP_WINDOW_CLASS as UTILITY_CLASS, SETTINGS_PARENT, SETUP_EXIT_CANCELLED,
                           SETUP_EXIT_DONE, SETUP_EXIT_STOPPED)
 from wine_session import IDNO, IDOK, IDYES, WINE, Program, poll
-from wizard import (SETUP_TITLE, UNINSTALL_TITLE, page_window, question_box, texts,
+from wizard import (SETUP_TITLE, UNINSTALL_TITLE, child_with_text, page_window, question_box,
                     wait_for_text)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -714,17 +714,29 @@ class InstallTest(ProgramCase):
         s = self.session()
         # Quorvane in another user's session keeps its file in use: the update
         # moves it aside, where it stays until the next restart.
+        if not s.windows(cls=UTILITY_CLASS):
+            # Run alone: no settings yet (no first-run box), and the first
+            # program with windows is slow to come up.
+            self.seed_settings(SUCleanSize=0)
+            type(self).program = self.start_installed("InstallTest-update.log")
+            self.follow(self.running_copy(timeout=120))
+            self.wait_splash_gone()
         other_session = self.hold(INSTALLED_EXE, "--share-delete")
         setup, page = self.run_wizard(self.setup, SETUP_TITLE)
         wait_for_text(s, page, "Choose Components")
+
+        def shown():
+            # The pages' texts run over several lines.
+            return "\n".join(s.driver("children", page.hwnd)[1])
         version = release_version()
         self.assertIn(f"Quorvane {version} is installed in {INSTALL_DIR}: it will be updated "
-                      f"to {version}. If it is running, it is ended when you click Install, and "
-                      "started again once the update is done.", texts(s, page))
+                      f"to {version}. If it is running, it is ended when you click Update, and "
+                      "started again once the update is done.", shown())
+        self.assertIsNotNone(child_with_text(s, page, "&Update"), "the Install button")
         self.screenshot("installer-update-components.png", page.hwnd)
-        s.driver("press", page.hwnd, IDOK)  # Install
+        s.driver("press", page.hwnd, IDOK)  # Update
         wait_for_text(s, page, "&Finish", timeout=120)
-        shown = texts(s, page)
+        shown = shown()
         self.screenshot("installer-update-finish.png", page.hwnd)
         self.assertIn(f"Quorvane has been updated to {version}.", shown)
         self.assertIn("A Quorvane that could not be ended (one in another user's session, say) "
