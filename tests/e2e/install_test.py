@@ -712,15 +712,10 @@ class InstallTest(ProgramCase):
 
     def test_08a_update_pages_say_what_happens(self):
         s = self.session()
+        # After the test before, Quorvane runs: it is ended and started again.
+        was_running = bool(s.windows(cls=UTILITY_CLASS))
         # Quorvane in another user's session keeps its file in use: the update
         # moves it aside, where it stays until the next restart.
-        if not s.windows(cls=UTILITY_CLASS):
-            # Run alone: no settings yet (no first-run box), and the first
-            # program with windows is slow to come up.
-            self.seed_settings(SUCleanSize=0)
-            type(self).program = self.start_installed("InstallTest-update.log")
-            self.follow(self.running_copy(timeout=120))
-            self.wait_splash_gone()
         other_session = self.hold(INSTALLED_EXE, "--share-delete")
         setup, page = self.run_wizard(self.setup, SETUP_TITLE)
         wait_for_text(s, page, "Choose Components")
@@ -743,11 +738,15 @@ class InstallTest(ProgramCase):
                       "runs on from its old file until it ends. These old files are still in "
                       "use, and are deleted when Windows restarts:", shown)
         self.assertIn(f"{INSTALLED_EXE}.1.old", shown)
-        self.assertNotIn("Start Quorvane now", shown, "it was started again already")
+        start = child_with_text(s, page, "Start Quorvane now")
+        self.assertEqual(start is None, was_running, "offered to start what it started again")
+        if start:
+            s.driver("click", start)  # nothing to start here
         s.driver("press", page.hwnd, IDOK)  # Finish
         self.assertEqual(setup.wait(timeout=30 * s.slowness), SETUP_EXIT_DONE)
-        self.follow(self.running_copy())
-        self.wait_splash_gone()
+        if was_running:
+            self.follow(self.running_copy())
+            self.wait_splash_gone()
         self.let_go(other_session)
         self.remove_deleted_files()
 
