@@ -990,6 +990,23 @@ Function FinishPageShow
     StrCpy $R9 "$R9$\r$\n$\r$\nA Quorvane that could not be ended (one in another user's \
       session, say) runs on from its old file until it ends. These old files are still in \
       use, and are deleted when Windows restarts:$R8"
+    ; The text runs longer than the page's box for it: the box grows by four
+    ; times the check box's height, and the check box moves down as much.
+    System::Call "*(i 0, i 0, i 0, i 0) p .r2"
+    System::Call "user32::GetWindowRect(p $mui.FinishPage.Run, p r2)"
+    System::Call "user32::MapWindowPoints(p 0, p $mui.FinishPage, p r2, i 2)"
+    System::Call "*$2(i .r3, i .r4, i, i .r6)"
+    IntOp $5 $6 - $4
+    IntOp $5 $5 * 4
+    IntOp $4 $4 + $5
+    System::Call "user32::SetWindowPos(p $mui.FinishPage.Run, p 0, i r3, i r4, i 0, i 0, i 0x15)"
+    System::Call "user32::GetWindowRect(p $mui.FinishPage.Text, p r2)"
+    System::Call "*$2(i .r3, i .r4, i .r7, i .r6)"
+    IntOp $3 $7 - $3
+    IntOp $6 $6 - $4
+    IntOp $6 $6 + $5
+    System::Call "user32::SetWindowPos(p $mui.FinishPage.Text, p 0, i 0, i 0, i r3, i r6, i 0x16)"
+    System::Free $2
   ${EndIf}
   SendMessage $mui.FinishPage.Text ${WM_SETTEXT} 0 "STR:$R9$\r$\n$\r$\nClick Finish to close Setup."
 FunctionEnd

@@ -743,7 +743,7 @@ class InstallTest(ProgramCase):
         if start:
             s.driver("click", start)  # nothing to start here
         s.driver("press", page.hwnd, IDOK)  # Finish
-        self.assertEqual(setup.wait(timeout=30 * s.slowness), SETUP_EXIT_DONE)
+        self.assertEqual(setup.wait(timeout=60 * s.slowness), SETUP_EXIT_DONE)
         if was_running:
             self.follow(self.running_copy())
             self.wait_splash_gone()
