@@ -150,6 +150,7 @@ Var WasRunning ; 1 when a running copy was ended, to be started again
 Var Started    ; 1 when the installer has started the installed program
 Var NoShell    ; 1 when there is no shell to start it as the user
 Var InstalledKB ; what the installation takes on disk, in KB
+Var Updating    ; the installed version when this run updates one ("?" when unknown), else ""
 
 ; Windows Vista and later draw the pages at the screen's DPI instead of
 ; stretching them as a picture. The last page's picture is drawn twice as large
@@ -964,13 +965,50 @@ Function FinishPageShow
     SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
     ShowWindow $mui.FinishPage.Run ${SW_HIDE}
   ${EndIf}
+  ${If} $Updating != ""
+    StrCpy $R9 "Quorvane has been updated to ${VERSION}."
+  ${Else}
+    StrCpy $R9 "Quorvane has been installed on your computer."
+  ${EndIf}
   ${If} $NoShell == 1
   ${AndIf} $Started != 1
-    SendMessage $mui.FinishPage.Text ${WM_SETTEXT} 0 "STR:Quorvane has been installed. \
-      It was not started: no Windows shell (Explorer) runs to start it as you, and the \
-      setup program does not start it with its administrator rights.$\r$\n$\r$\n\
+    StrCpy $R9 "$R9 It was not started: no Windows shell (Explorer) runs to start it as you, \
+      and the setup program does not start it with its administrator rights.$\r$\n$\r$\n\
       Start Quorvane from the Start menu."
   ${EndIf}
+  ; Old program files that are still in use stay, moved aside, until Windows
+  ; restarts: what holds one is a Quorvane that the update could not end (one
+  ; in another user's session), which runs on from that file until it ends.
+  StrCpy $R8 ""
+  FindFirst $0 $1 "$INSTDIR\Quorvane.exe.*.old"
+  ${DoWhile} $1 != ""
+    StrCpy $R8 "$R8$\r$\n$INSTDIR\$1"
+    FindNext $0 $1
+  ${Loop}
+  FindClose $0
+  ${If} $R8 != ""
+    StrCpy $R9 "$R9$\r$\n$\r$\nA Quorvane that could not be ended (one in another user's \
+      session, say) runs on from its old file until it ends. These old files are still in \
+      use, and are deleted when Windows restarts:$R8"
+    ; The text runs longer than the page's box for it: the box grows by four
+    ; times the check box's height, and the check box moves down as much.
+    System::Call "*(i 0, i 0, i 0, i 0) p .r2"
+    System::Call "user32::GetWindowRect(p $mui.FinishPage.Run, p r2)"
+    System::Call "user32::MapWindowPoints(p 0, p $mui.FinishPage, p r2, i 2)"
+    System::Call "*$2(i .r3, i .r4, i, i .r6)"
+    IntOp $5 $6 - $4
+    IntOp $5 $5 * 4
+    IntOp $4 $4 + $5
+    System::Call "user32::SetWindowPos(p $mui.FinishPage.Run, p 0, i r3, i r4, i 0, i 0, i 0x15)"
+    System::Call "user32::GetWindowRect(p $mui.FinishPage.Text, p r2)"
+    System::Call "*$2(i .r3, i .r4, i .r7, i .r6)"
+    IntOp $3 $7 - $3
+    IntOp $6 $6 - $4
+    IntOp $6 $6 + $5
+    System::Call "user32::SetWindowPos(p $mui.FinishPage.Text, p 0, i 0, i 0, i r3, i r6, i 0x16)"
+    System::Free $2
+  ${EndIf}
+  SendMessage $mui.FinishPage.Text ${WM_SETTEXT} 0 "STR:$R9$\r$\n$\r$\nClick Finish to close Setup."
 FunctionEnd
 
 ;--- The components page's check boxes at the screen's DPI
@@ -993,6 +1031,22 @@ FunctionEnd
 ; on, partly on, off and fixed, on and fixed. Magenta shows through, as in
 ; NSIS's own pictures.
 Function ComponentsPageShow
+  ; An update says so, with the version it replaces, before anything is done.
+  ReadRegStr $0 HKLM "${UNINST_KEY}" "UninstallString"
+  ${If} $0 != ""
+    ReadRegStr $Updating HKLM "${UNINST_KEY}" "DisplayVersion"
+    ${If} $Updating == ""
+      StrCpy $Updating "?"
+      StrCpy $1 "Quorvane"
+    ${Else}
+      StrCpy $1 "Quorvane $Updating"
+    ${EndIf}
+    SendMessage $mui.ComponentsPage.Text ${WM_SETTEXT} 0 "STR:$1 is installed in $INSTDIR: it \
+      will be updated to ${VERSION}. If it is running, it is ended when you click Update, \
+      and started again once the update is done."
+    GetDlgItem $1 $HWNDPARENT 1
+    SendMessage $1 ${WM_SETTEXT} 0 "STR:&Update"
+  ${EndIf}
   FindWindow $0 "#32770" "" $HWNDPARENT
   GetDlgItem $0 $0 1032 ; the tree of components
   System::Call "user32::GetDC(p 0) p .r1"

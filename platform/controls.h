@@ -136,6 +136,8 @@ class Label : public Control {
   bool HandCursor = false;
   Event OnClick;
   void Click();  // as if the user clicked it
+  // A link is a stop of Tab, and Enter or Space opens it (Form::PressEnter).
+  bool Focusable() const override { return HandCursor; }
 
  private:
   Align align_;

@@ -105,7 +105,8 @@ class Form : public Control {
   bool HandleShortcut(Shortcut shortcut);
 
   // The dialog keys. Enter presses the push button that has the focus, or the
-  // default button when no push button has it; Esc presses the cancel button.
+  // default button when no push button has it; a link with the focus opens
+  // instead (Space too); Esc presses the cancel button.
   // The first button with the flag counts. `focused` is the control with the
   // keyboard focus, null when none of the form's has it.
   Button* DefaultButton();

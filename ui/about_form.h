@@ -11,6 +11,9 @@ class TAboutForm : public plat::Form {
   TAboutForm();
   ~TAboutForm() override;
 
+  // First in Tab order, so that the box opens with the focus on OK and Enter
+  // closes it; Tab then reaches the link.
+  plat::Button OKBtn{*this, {179, 241, 91, 29}, "OK", plat::mrOk};
   plat::Panel Panel1{*this, {8, 8, 433, 225}, plat::Panel::Bevels::LoweredBoth, plat::kWhite};
   plat::Bevel Bevel1{Panel1, {4, 4, 101, 189}};
   plat::Bevel Bevel2{Panel1, {108, 4, 321, 73}};
@@ -30,8 +33,6 @@ class TAboutForm : public plat::Form {
                      &kSmallFont};
   plat::Label Label3{Panel1, {12, 200, 290, 16}, kCopyright};
   plat::Label Label6{Panel1, {306, 200, 113, 16}, kWebAddress, plat::Align::Right, &kLinkFont};
-
-  plat::Button OKBtn{*this, {179, 241, 91, 29}, "OK", plat::mrOk};
 
   static constexpr char kCopyright[] = "Copyright (c) 2026 The Quorvane developers";
   // Under a domain kept for documentation, so the link never leads to

@@ -163,19 +163,24 @@ void TLBMainForm::AppShowRequest() {
   }
 }
 
-static std::string FreeNowCaption(plat::UpDown& sizeUD) {
-  return "&Free now (" + plat::IntToStr(sizeUD.Position()) + " mb)";
+// The size that Free would free now; no size when Free would refuse a box.
+std::string TLBMainForm::FreeNowCaption() {
+  if (!FreeNowBoxesTaken()) return "&Free now";
+  return "&Free now (" + plat::IntToStr(FreeNowUD.Position()) + " mb)";
 }
 
 void TLBMainForm::PopupMenu1Popup() {
   ShowMI.Enabled = !Visible();
   HideMI.Enabled = Visible();
-  FreeNowMI.Caption = FreeNowCaption(FreeNowUD);
+  FreeNowMI.Caption = FreeNowCaption();
+  // A refused box is shown with the focus in it, which a dialog open over the
+  // window does not allow: the item cannot be chosen then.
+  FreeNowMI.Enabled = Enabled() || FreeNowBoxesTaken();
   AutoCleanMI.Checked = Settings.AutoCleaning;
 }
 
 void TLBMainForm::PopupMenu2Popup() {
-  FreeNowMI2.Caption = FreeNowCaption(FreeNowUD);
+  FreeNowMI2.Caption = FreeNowCaption();
   AutoCleanMI2.Checked = Settings.AutoCleaning;
 }
 
@@ -234,13 +239,20 @@ void TLBMainForm::ExitSBClick() {
   }
 }
 
+bool TLBMainForm::FreeNowBoxesTaken() const {
+  return FreeNowUD.CanTake(Edit1.Text()) && FreeNowAtUD.CanTake(Edit2.Text());
+}
+
 // True when both boxes hold numbers their spin controls take. A box that does
 // not would have the last valid value freed instead of the one the user
 // typed: it gets the range's error box and the focus instead (the window is
 // shown for it when the tray menu asked), and nothing is freed or stored.
+// While a dialog holds the window disabled the box can be neither seen nor
+// focused, so no box speaks of it.
 bool TLBMainForm::FreeNowValuesTaken() {
   for (plat::UpDown* spin : {&FreeNowUD, &FreeNowAtUD}) {
     if (spin->CanTake(spin->Buddy().Text())) continue;
+    if (!Enabled()) return false;
     if (!Visible()) ShowWindow();
     return TypedValueTaken(*this, *spin);
   }

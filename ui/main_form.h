@@ -118,6 +118,10 @@ class TLBMainForm : public plat::Form, public TStatusLine {
   // The Free button and both "Free now" items.
   void FreeNowBtnClick();
   bool FreeNowValuesTaken();
+  // Both boxes hold numbers their spin controls take.
+  bool FreeNowBoxesTaken() const;
+  // "Free now" with the size Free would free now.
+  std::string FreeNowCaption();
   // Both "Auto clean" items.
   void AutoCleanMIClick();
   void DisplayTimerTimer();

@@ -301,10 +301,16 @@ Button* Form::CancelButton() {
 
 Button* Form::EnterButton(Control* focused) {
   if (focused && focused->Kind() == ControlKind::Button) return static_cast<Button*>(focused);
+  if (focused && focused->Kind() == ControlKind::Label) return nullptr;
   return DefaultButton();
 }
 
 bool Form::PressEnter(Control* focused) {
+  // A link with the focus opens, as links in dialogs do.
+  if (focused && focused->Kind() == ControlKind::Label) {
+    static_cast<Label*>(focused)->Click();
+    return true;
+  }
   Button* button = EnterButton(focused);
   if (!button) return false;
   button->Click();

@@ -138,7 +138,7 @@ struct HeadlessFormPeer : FormPeer {
     auto at = W().focus.find(&form);
     return at == W().focus.end() ? nullptr : at->second;
   }
-  void UpdateNow() override {}
+  void UpdateNow() override { W().updatedNow.push_back(&form); }
   void RunModal() override {
     if (W().modalScripts.empty()) {
       form.SetModalResult(mrCancel);
@@ -152,6 +152,13 @@ struct HeadlessFormPeer : FormPeer {
     if (form.GetModalResult() == mrNone && !App().Terminated()) form.SetModalResult(mrCancel);
   }
   Form& form;
+};
+
+// Records each change that a window would have to show.
+struct HeadlessControlPeer : ControlPeer {
+  explicit HeadlessControlPeer(Control& c) : control(c) {}
+  void Changed(Property what) override { W().controlChanges.push_back({&control, what}); }
+  Control& control;
 };
 
 // Records what the shell is handed, and answers as the shell does: an icon
@@ -236,8 +243,8 @@ const OpenHandle* Handle(reg::Key key) {
 
 using headless::W;
 
-std::unique_ptr<ControlPeer> NewControlPeer(Control&) {
-  return nullptr;
+std::unique_ptr<ControlPeer> NewControlPeer(Control& control) {
+  return std::make_unique<headless::HeadlessControlPeer>(control);
 }
 std::unique_ptr<FormPeer> NewFormPeer(Form& form) {
   return std::make_unique<headless::HeadlessFormPeer>(form);

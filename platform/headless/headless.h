@@ -117,6 +117,16 @@ class World {
     }
   };
   std::vector<FormEvent> formEvents;
+  // The forms repainted at once (Form::UpdateNow reaches the backend only
+  // for a visible form), in order.
+  std::vector<Form*> updatedNow;
+  // Every change of a control's state that the backend was told of (a
+  // window's control would repaint for each), in order.
+  struct ControlChange {
+    const Control* control;
+    Property what;
+  };
+  std::vector<ControlChange> controlChanges;
   // The active form (null: none of the program's) and each form's focused
   // control, as the backend was told.
   Form* active = nullptr;

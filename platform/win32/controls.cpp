@@ -27,7 +27,22 @@ class LabelWindow : public ControlWindow {
  public:
   explicit LabelWindow(Label& label) : ControlWindow(label), label_(label) {
     Create("STATIC", Style(), 0, label.Text());
+    Subclass();
     Place();
+  }
+
+  // A static control draws no focus mark: a link that Tab has reached draws
+  // the dotted frame round its box itself.
+  LRESULT Subclassed(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) InvalidateRect(hwnd(), nullptr, TRUE);
+    const LRESULT result = CallOriginal(msg, wParam, lParam);
+    if (msg == WM_PAINT && GetFocus() == hwnd()) {
+      WindowDC dc(hwnd());
+      RECT box;
+      GetClientRect(hwnd(), &box);
+      DrawFocusRect(dc.get(), &box);
+    }
+    return result;
   }
 
   void Changed(Property what) override {

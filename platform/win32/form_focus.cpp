@@ -105,6 +105,12 @@ bool FormWindow::NavigationKey(const MSG& msg) {
     FocusControl(*focused);
     return true;
   }
+  if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_SPACE)) {
+    // A link with the focus opens with Enter or Space, before the dialog keys
+    // would press a button (the other controls answer Space themselves).
+    Control* focused = FocusedControl();
+    if (focused && focused->Kind() == ControlKind::Label) return form_.PressEnter(focused);
+  }
   if (msg.message == WM_SYSCHAR) {
     // Every access key of the form, by the toolkit's rule, which also knows
     // what to do with a key that several controls share.

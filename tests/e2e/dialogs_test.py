@@ -241,7 +241,21 @@ class DialogsTest(ProgramCase):
                 return f.read().split()
         self.assertTrue(poll(lambda: opened(), 15), "the shell opened nothing")
         self.assertEqual(opened(), ["http://example.org/"])
-        self.close_with(about, "escape")
+        # From the keyboard: the box starts at OK, Tab reaches the link with
+        # its focus mark, and Enter or Space there opens it.
+        ok = self.control(about, "OK")
+        self.wait_active(about, ok.hwnd)
+        s.driver("key", about.hwnd, "tab")
+        self.wait_active(about, link.hwnd)
+        self.screenshot("about-link-focused.png", about.hwnd)
+        for key, times in (("return", 2), ("space", 3)):
+            s.driver("key", about.hwnd, key)
+            self.assertTrue(poll(lambda: len(opened()) == times, 15), f"{key}: {opened()}")
+            self.assertEqual(opened(), ["http://example.org/"] * times)
+        self.assertEqual(s.info(about.hwnd)["visible"], "1", "the box closed")
+        s.driver("key", about.hwnd, "tab")
+        self.wait_active(about, ok.hwnd)
+        self.close_with(about, "return")
 
     def test_8_about_box_over_the_open_options_dialog(self):
         s = self.session()

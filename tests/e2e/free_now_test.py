@@ -157,15 +157,27 @@ class FreeNowTest(ProgramCase):
         self.assertEqual(self.size_box_text(), "600")
         with self.assertRaises(DriverError, msg="it freed memory"):
             working()
-        # The tray menu's Free now under the open options dialog: the same
-        # box, and the dialog keeps the keys afterwards.
+        menu = self.open_tray_menu()
+        s.driver("ping", menu.hwnd)
+        self.screenshot("tray-menu-refused-size.png")
+        s.driver("key", menu.hwnd, "escape")
+        self.assertTrue(s.absent(cls="#32768", pid=self.pid, visible=True, timeout_ms=5000))
+        # The tray menu names no size Free would refuse. Under the open
+        # options dialog the refused box could not be shown: its Free now is
+        # greyed, choosing it does nothing, and the dialog keeps the keys.
         self.choose_from_tray_menu("O")
         options = s.find(pid=self.pid, title="Options", exact=True, cls="QuorvaneForm",
                          visible=True, timeout_ms=8000)
-        self.choose_from_tray_menu("F")
-        box, text = self.box(None, icon="error")
-        self.assertEqual(text, "Enter a whole number from 1 to 512.")
-        self.answer(box, IDOK)
+        menu = self.open_tray_menu()
+        s.driver("ping", menu.hwnd)
+        self.screenshot("tray-menu-refused-size-under-options.png")
+        s.driver("key", menu.hwnd, "f")
+        # Wine closes the menu on a greyed item's key; Windows keeps it open.
+        s.driver("key", menu.hwnd, "escape", check=False)
+        self.assertTrue(s.absent(cls="#32768", pid=self.pid, visible=True, timeout_ms=5000),
+                        "the menu stayed open")
+        s.driver("ping", options.hwnd)
+        self.assertEqual(s.windows(cls="#32770", pid=self.pid), [], "a box came up")
 
         def options_active():
             _, lines = s.driver("active", options.hwnd)
@@ -177,3 +189,27 @@ class FreeNowTest(ProgramCase):
         # Nothing was stored: the box's last valid size is what is saved.
         self.log_off()
         self.assertEqual(self.settings()["FreeNowSize"], FREE_NOW_MB)
+
+    @also_win32
+    def test_5_free_writes_every_page_of_the_block(self):
+        # Only a page that is written becomes resident and pushes other pages
+        # out: Free with 64 MB raises the peak resident memory of the Unix
+        # process that runs the program (Wine, or QEMU running it) by that much.
+        free_mb = 64
+        self.start_with(FreeNowSize=free_mb, FreeNowAt=1, SUCleanSize=0)
+        main = self.started()
+        proc = f"/proc/{self.program.process.pid}"
+
+        def peak_kb():
+            with open(f"{proc}/status") as f:
+                return next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
+        # 5: the peak back to what is resident now.
+        with open(f"{proc}/clear_refs", "w") as f:
+            f.write("5")
+        before = peak_kb()
+        self.choose_from_tray_menu("F")
+        self.session().driver("ping", main.hwnd, timeout_ms=20000)
+        self.wait_free_caption(main.hwnd)
+        risen = peak_kb() - before
+        self.session().log(f"    peak resident memory rose by {risen} KB for {free_mb} MB")
+        self.assertGreaterEqual(risen, free_mb * 1024)

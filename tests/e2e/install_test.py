@@ -41,7 +41,8 @@ from program_case import (AUTORUN_VALUE, DEFAULT_SETTINGS, RUN_KEY, SETTINGS_KEY
 from shared_names import (APP_WINDOW_CLASS as UTILITY_CLASS, SETTINGS_PARENT, SETUP_EXIT_CANCELLED,
                           SETUP_EXIT_DONE, SETUP_EXIT_STOPPED)
 from wine_session import IDNO, IDOK, IDYES, WINE, Program, poll
-from wizard import SETUP_TITLE, UNINSTALL_TITLE, page_window, question_box, wait_for_text
+from wizard import (SETUP_TITLE, UNINSTALL_TITLE, child_with_text, page_window, question_box,
+                    wait_for_text)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -708,6 +709,46 @@ class InstallTest(ProgramCase):
         self.follow(self.running_copy())
         self.wait_splash_gone()
         self.assertEqual(s.tray_icons(expect=1), 1)
+
+    def test_08a_update_pages_say_what_happens(self):
+        s = self.session()
+        # After the test before, Quorvane runs: it is ended and started again.
+        was_running = bool(s.windows(cls=UTILITY_CLASS))
+        # Quorvane in another user's session keeps its file in use: the update
+        # moves it aside, where it stays until the next restart.
+        other_session = self.hold(INSTALLED_EXE, "--share-delete")
+        setup, page = self.run_wizard(self.setup, SETUP_TITLE)
+        wait_for_text(s, page, "Choose Components")
+
+        def shown():
+            # The pages' texts run over several lines.
+            return "\n".join(s.driver("children", page.hwnd)[1])
+        version = release_version()
+        self.assertIn(f"Quorvane {version} is installed in {INSTALL_DIR}: it will be updated "
+                      f"to {version}. If it is running, it is ended when you click Update, and "
+                      "started again once the update is done.", shown())
+        self.assertIsNotNone(child_with_text(s, page, "&Update"), "the Install button")
+        self.screenshot("installer-update-components.png", page.hwnd)
+        s.driver("press", page.hwnd, IDOK)  # Update
+        wait_for_text(s, page, "&Finish", timeout=120)
+        shown = shown()
+        self.screenshot("installer-update-finish.png", page.hwnd)
+        self.assertIn(f"Quorvane has been updated to {version}.", shown)
+        self.assertIn("A Quorvane that could not be ended (one in another user's session, say) "
+                      "runs on from its old file until it ends. These old files are still in "
+                      "use, and are deleted when Windows restarts:", shown)
+        self.assertIn(f"{INSTALLED_EXE}.1.old", shown)
+        start = child_with_text(s, page, "Start Quorvane now")
+        self.assertEqual(start is None, was_running, "offered to start what it started again")
+        if start:
+            s.driver("click", start)  # nothing to start here
+        s.driver("press", page.hwnd, IDOK)  # Finish
+        self.assertEqual(setup.wait(timeout=60 * s.slowness), SETUP_EXIT_DONE)
+        if was_running:
+            self.follow(self.running_copy())
+            self.wait_splash_gone()
+        self.let_go(other_session)
+        self.remove_deleted_files()
 
     def test_09_uninstaller_asked_keeps_the_users_copy_on_no(self):
         s = self.session()

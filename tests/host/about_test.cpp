@@ -63,15 +63,26 @@ TEST_F(AboutTest, ShowsTheProductAndClosesWithEnterOrEsc) {
 TEST_F(AboutTest, TheLinkOpensExactlyWhatTheLabelShows) {
   OpenAbout([&](TAboutForm& f) {
     f.Label6.Click();
+    // From the keyboard: the box starts at OK, Tab reaches the link and goes
+    // round to OK again; Enter on the link opens it and keeps the box open,
+    // OK showing no default frame meanwhile.
+    EXPECT_EQ(plat::NextTabStop(f, nullptr, true), &f.OKBtn);
+    EXPECT_EQ(plat::NextTabStop(f, &f.OKBtn, true), &f.Label6);
+    EXPECT_EQ(plat::NextTabStop(f, &f.Label6, true), &f.OKBtn);
+    EXPECT_EQ(f.EnterButton(&f.Label6), nullptr);
+    EXPECT_TRUE(f.PressEnter(&f.Label6));
+    EXPECT_TRUE(AboutOpen);
     f.Label6.SetText("C:\\docs\\notes.txt");
     f.Label6.Click();
     f.OKBtn.Click();
   });
-  ASSERT_EQ(world().shellOpened.size(), 2u);
-  EXPECT_EQ(world().shellOpened[0].target, TAboutForm::kWebAddress);
-  EXPECT_EQ(world().shellOpened[0].directory, "http:");
-  EXPECT_EQ(world().shellOpened[1].target, "C:\\docs\\notes.txt");
-  EXPECT_EQ(world().shellOpened[1].directory, "C:\\docs\\");
+  ASSERT_EQ(world().shellOpened.size(), 3u);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(world().shellOpened[i].target, TAboutForm::kWebAddress);
+    EXPECT_EQ(world().shellOpened[i].directory, "http:");
+  }
+  EXPECT_EQ(world().shellOpened[2].target, "C:\\docs\\notes.txt");
+  EXPECT_EQ(world().shellOpened[2].directory, "C:\\docs\\");
 }
 
 TEST_F(AboutTest, OneBoxAtATimeAndEitherDialogOpensOverTheOther) {

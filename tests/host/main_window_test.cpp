@@ -2,6 +2,7 @@
 // the notification icon's clicks.
 #include "memory/status.h"
 #include "tests/host/fixture.h"
+#include "ui/dialogs.h"
 #include "ui/status_display.h"
 
 namespace qvtest {
@@ -81,13 +82,51 @@ TEST_F(MainWindowTest, TrayMenuStatesFollowTheWindowAndTheSettings) {
 
   main().Show();
   Settings.AutoCleaning = false;
-  main().Edit1.UserEdited("12a");  // not a number: the spin keeps 24
-  world().boxes.clear();
   PickFromTray("");
   EXPECT_FALSE(Shown("&Show").enabled);
   EXPECT_TRUE(Shown("&Hide").enabled);
   EXPECT_FALSE(Shown("&Auto clean").checked);
-  EXPECT_EQ(Shown("&Free now (24 mb)").caption, "&Free now (24 mb)");
+  EXPECT_TRUE(Shown("&Free now (24 mb)").enabled);
+}
+
+// The Free now items name the size that Free would free now, and no size
+// when Free would refuse a box; the spin control's last valid position is
+// never offered in place of what the box shows. Under an open dialog the
+// refused box could not be shown, so the tray's item cannot be chosen.
+TEST_F(MainWindowTest, FreeNowItemsNameOnlyASizeFreeWouldFree) {
+  struct Row {
+    const char* size;
+    const char* attempts;
+    bool dialogOpen;
+    const char* caption;
+    bool trayEnabled;
+  } rows[] = {
+      {"24", "3", false, "&Free now (24 mb)", true},
+      {"600", "3", false, "&Free now", true},
+      {"12a", "3", false, "&Free now", true},
+      {"24", "6", false, "&Free now", true},
+      {"24", "3", true, "&Free now (24 mb)", true},
+      {"600", "3", true, "&Free now", false},
+      {"24", "", true, "&Free now", false},
+  };
+  main().Show();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.size) + ", " + row.attempts + (row.dialogOpen ? ", dialog" : ""));
+    main().Edit1.UserEdited(row.size);
+    main().Edit2.UserEdited(row.attempts);
+    auto look = [&] {
+      PickFromTray("");
+      EXPECT_EQ(Shown(row.caption).enabled, row.trayEnabled);
+      main().PopupMenu2.Popup({10, 10});
+      EXPECT_TRUE(Shown(row.caption).isDefault);
+    };
+    if (row.dialogOpen) {
+      world().modalScripts.push_back([&](plat::Form&) { look(); });
+      ShowOptions();
+    } else {
+      look();
+    }
+  }
 }
 
 TEST_F(MainWindowTest, ContextMenuStates) {
@@ -154,7 +193,7 @@ TEST_F(MainWindowTest, FreeRefusesABoxItsSpinControlCannotTake) {
       {"tray menu, window hidden",
        [](auto& t) {
          t.main().Hide();
-         t.PickFromTray("&Free now (8 mb)");
+         t.PickFromTray("&Free now");
        }},
   };
   for (const Bad& bad : bads) {
@@ -183,9 +222,16 @@ TEST_F(MainWindowTest, FreeRefusesABoxItsSpinControlCannotTake) {
       EXPECT_EQ(bad.edit->Text(), bad.text);
     }
   }
-  // The menus go on naming the last size that was valid.
-  PickFromTray("");
-  EXPECT_TRUE(Shown("&Free now (8 mb)").isDefault);
+  // Under an open dialog the box cannot be shown: the tray's Free now frees
+  // nothing, stores nothing and speaks of no box.
+  main().Hide();
+  world().boxes.clear();
+  world().allocations.clear();
+  world().modalScripts.push_back([this](plat::Form&) { main().FreeNowMI.Click(); });
+  ShowOptions();
+  EXPECT_TRUE(world().boxes.empty());
+  EXPECT_TRUE(world().allocations.empty());
+  EXPECT_FALSE(main().Visible());
 
   // Good texts free as before.
   main().Edit1.UserEdited("20");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -83,6 +85,21 @@ TEST(PictureScale, AnEmptyPictureIsRefused) {
         << s.width << "x" << s.height << " to " << s.newWidth << "x" << s.newHeight;
     EXPECT_EQ(target, Pixels(16, kWhite));
   }
+}
+
+// A request beyond the machine's memory (a column 16384 pixels tall made 2^30
+// pixels wide) is refused, not written through a null pointer.
+TEST(PictureScale, APictureThereIsNoMemoryForIsRefused) {
+  std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+  std::string mode;
+  if (overcommit >> mode && mode == "1") {
+    GTEST_SKIP() << "vm.overcommit_memory is 1: the memory would be granted page by page";
+  }
+  const Pixels column(16384, kRed);
+  Pixels target(4, kWhite);
+  EXPECT_FALSE(plat::ResamplePixels({column.data(), 1, 16384, 1},
+                                    {target.data(), 1 << 30, 1, 1 << 30}));
+  EXPECT_EQ(target, Pixels(4, kWhite));
 }
 
 }  // namespace

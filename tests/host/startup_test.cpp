@@ -22,7 +22,8 @@ class StartupTest : public ProgramTest {};
 TEST_F(StartupTest, StartsHiddenWithTimersArmedFromTheSettings) {
   StoreDefaults();
   world().SetDword(SettingsKeyPath, "SUCleanDelay", 3000);
-  world().SetDword(SettingsKeyPath, "DisplayDelay", 700);
+  // Shorter than the options dialog offers, but above 0: used as stored.
+  world().SetDword(SettingsKeyPath, "DisplayDelay", 50);
   world().SetDword(SettingsKeyPath, "AutoCleanDelay", 9000);
   world().SetDword(SettingsKeyPath, "FreeNowSize", 24);
   world().SetDword(SettingsKeyPath, "FreeNowAt", 65538);  // low 16 bits: 2
@@ -38,7 +39,7 @@ TEST_F(StartupTest, StartsHiddenWithTimersArmedFromTheSettings) {
 
   EXPECT_EQ(main().StartupTimer.Interval(), 3000u);
   EXPECT_TRUE(main().StartupTimer.Enabled());
-  EXPECT_EQ(main().DisplayTimer.Interval(), 700u);
+  EXPECT_EQ(main().DisplayTimer.Interval(), 50u);
   EXPECT_TRUE(main().DisplayTimer.Enabled());
   EXPECT_EQ(main().AutoFreeTimer.Interval(), 9000u);
   EXPECT_FALSE(main().AutoFreeTimer.Enabled());
@@ -212,10 +213,10 @@ TEST_F(StartupTest, AnIntervalOfZeroOrBelowRunsAtTheShortestOneOffered) {
   }
 }
 
-TEST_F(StartupTest, ASplashTimeOfZeroOrBelowShowsNoSplash) {
+TEST_F(StartupTest, TheSplashStaysUpTheStoredTimeAndNotAtAllForZeroOrBelow) {
   // The splash stays on top of everything until its timer hides it: with no
   // timer to do that, it must not show at all.
-  for (std::uint32_t stored : {0u, 0xFFFFFFFFu}) {
+  for (std::uint32_t stored : {0u, 0xFFFFFFFFu, 1500u}) {
     if (booted_) {
       TearDown();
       SetUp();
@@ -223,6 +224,12 @@ TEST_F(StartupTest, ASplashTimeOfZeroOrBelowShowsNoSplash) {
     StoreDefaults();
     world().SetDword(SettingsKeyPath, "SplashDelay", stored);
     Boot();
+    if (stored == 1500) {
+      EXPECT_TRUE(SplashForm->Visible());
+      world().Advance(1499);
+      EXPECT_TRUE(SplashForm->Visible());
+      world().Advance(1);
+    }
     EXPECT_FALSE(SplashForm->Visible()) << stored;
     EXPECT_EQ(SplashForm->SplashScreenImage, nullptr) << stored;
     EXPECT_FALSE(main().Visible());

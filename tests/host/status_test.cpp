@@ -34,11 +34,15 @@ TEST_F(StatusTest, KilobyteForms) {
 
 TEST_F(StatusTest, RefreshShowsTheFiguresAndHandsTheShellOnlyWhatChanged) {
   world().Advance(2000);  // the start-up clean falls on the first tick too
+  main().Show();
   world().memory.availPhys = 1048576;
   const int queries = world().statusQueries;
+  world().updatedNow.clear();
   world().Advance(2000);
   EXPECT_EQ(world().statusQueries, queries + 1) << "one memory query per refresh";
   EXPECT_EQ(main().Caption(), "[1024 kb free] -- Quorvane");
+  EXPECT_EQ(world().updatedNow, std::vector<plat::Form*>{&main()})
+      << "the caption is repainted at once";
   EXPECT_EQ(world().title, "[1024 kb free] -- Quorvane");
   const auto& icon = LastIcon();
   EXPECT_EQ(icon.op, plat::NotifyOp::Modify);
@@ -46,11 +50,14 @@ TEST_F(StatusTest, RefreshShowsTheFiguresAndHandsTheShellOnlyWhatChanged) {
   EXPECT_EQ(icon.data.icon, StatusPictures.Default);
   EXPECT_STREQ(icon.data.tip, "[1024 kb free] -- Quorvane");
 
-  // The same figures again: nothing to hand over.
+  // The same figures again: nothing to hand over, and no control of the
+  // shown window changes (each change would repaint it at every tick).
   const std::size_t records = world().notifications.size();
+  world().controlChanges.clear();
   world().Advance(2000);
   EXPECT_EQ(world().statusQueries, queries + 2);
   EXPECT_EQ(world().notifications.size(), records);
+  EXPECT_TRUE(world().controlChanges.empty());
 
   // Only the picture changes when background cleaning goes off.
   main().AutoCleanMI.Click();
