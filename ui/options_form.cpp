@@ -1,6 +1,7 @@
 #include "ui/options_form.h"
 
 #include "platform/application.h"
+#include "settings/autorun.h"
 #include "settings/settings.h"
 #include "ui/dialogs.h"
 // The main window opens this dialog, and the dialog's OK changes how the
@@ -74,6 +75,10 @@ TOptionsForm::~TOptionsForm() {
 void TOptionsForm::FormCreate() {
   OptionsOpen = true;
   PageControl1.SetActivePage(StartupTS);
+  // The entry may have changed since start-up (an administrator, the
+  // installer, another copy): the option shows what it does now, so that an
+  // OK that leaves the box alone changes nothing.
+  Settings.AutoRun = AutoRunStartsThisCopy();
   const TSettings& s = Settings;
   AutoRunCB.SetChecked(s.AutoRun);
   AutoCleanCB.SetChecked(s.AutoCleaning);
@@ -104,7 +109,7 @@ void TOptionsForm::BitBtn1Click() {
   // the dialog stays open on it instead.
   if (!TypedValuesTaken()) return;
   TSettings& s = Settings;
-  s.AutoRun = AutoRunCB.Checked();
+  if (AutoRunCB.Checked() != s.AutoRun) ChooseAutoRun(AutoRunCB.Checked());
   for (const TSpinSetting& pair : kSpinSettings) {
     const int position = (this->*pair.spin).Position();
     if (pair.wide) {
