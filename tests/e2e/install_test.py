@@ -298,8 +298,14 @@ class InstallTest(ProgramCase):
                               capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertEqual(sorted(line.rsplit(": ", 1)[0] for line in done.stdout.splitlines()),
-                         sorted(os.path.basename(p) for p in (self.setup, self.zip)),
+                         sorted([os.path.basename(p) for p in (self.setup, self.zip)]
+                                + ["SOURCE"]),
                          "files in SHA256SUMS")
+        # What it was made from: a commit and the time written into it.
+        with open(os.path.join(Config.release, "SOURCE")) as f:
+            source = dict(line.rstrip("\n").split(" ", 1) for line in f if " " in line)
+        self.assertRegex(source.get("commit", ""), r"^[0-9a-f]{40}$")
+        self.assertRegex(source.get("SOURCE_DATE_EPOCH", ""), r"^[0-9]+$")
         with zipfile.ZipFile(self.zip) as z:
             self.assertEqual(sorted(z.namelist()), ["Quorvane.exe", "README.txt"])
             program = z.read("Quorvane.exe")
