@@ -475,7 +475,8 @@ TEST_F(AutoRunTest, UnreadableRunKeyAtStartUpTurnsAutoRunOffWithAnErrorBox) {
 
 // A user who may read the Run key but not change it. Start-up reads the entry
 // and writes nothing; only an entry that would have to change brings the
-// writing error, at start-up and again at the save on the way out.
+// writing error, once, at start-up: the save on the way out, with the option
+// left alone, does not try again.
 TEST_F(AutoRunTest, ReadOnlyRunKeyFromStartToExit) {
   struct Case {
     const char* what;
@@ -532,8 +533,9 @@ TEST_F(AutoRunTest, ReadOnlyRunKeyFromStartToExit) {
   }
 }
 
-// Each save makes the entry match AutoRun, and opens the Run key for writing
-// only when the entry has to change: an entry that already starts this copy
+// A save that carries out the user's change of the option makes the entry
+// match AutoRun, and opens the Run key for writing only when the entry has to
+// change: an entry that already starts this copy
 // costs no write, so a user who may only read the key sees no error for it.
 // Off removes this copy's entry or one that starts nothing, never another
 // copy's, nor one that cannot be read; on (the user's tick) writes this copy's
