@@ -128,10 +128,17 @@ class InstallTest(ProgramCase):
         self.assertIsNotNone(m, f"{name} {command!r}")
         command = " ".join((m.group(1), *args)) + m.group(2)
         began = time.monotonic()
-        done = subprocess.run([ROOT_WINE64, s.driver_exe, "run", command], env=s.env,
-                              capture_output=True, text=True, timeout=timeout * s.slowness)
-        self.assertEqual(done.returncode, 0, f"driver run: {done.stdout}{done.stderr}")
-        code = int(done.stdout.split()[-1].removeprefix("exit="))
+        # Into a file, not a pipe: a Quorvane that the command starts again
+        # inherits the output and would keep a pipe open after the command.
+        with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+            done = subprocess.run([ROOT_WINE64, s.driver_exe, "run", command], env=s.env,
+                                  stdout=out, stderr=err, text=True,
+                                  timeout=timeout * s.slowness)
+            out.seek(0)
+            err.seek(0)
+            output, errors = out.read(), err.read()
+        self.assertEqual(done.returncode, 0, f"driver run: {output}{errors}")
+        code = int(output.split()[-1].removeprefix("exit="))
         s.log(f"    {command}: exit code {code} ({time.monotonic() - began:.1f} s)")
         rc, _ = s.driver("nopid", UNINSTALLER_COPY, check=False)
         self.assertEqual(rc, 0, "the uninstaller's copy still runs after it returned")
