@@ -41,7 +41,8 @@ from program_case import (AUTORUN_VALUE, DEFAULT_SETTINGS, RUN_KEY, SETTINGS_KEY
 from shared_names import (APP_WINDOW_CLASS as UTILITY_CLASS, SETTINGS_PARENT, SETUP_EXIT_CANCELLED,
                           SETUP_EXIT_DONE, SETUP_EXIT_STOPPED)
 from wine_session import IDNO, IDOK, IDYES, WINE, Program, poll
-from wizard import SETUP_TITLE, UNINSTALL_TITLE, page_window, question_box, wait_for_text
+from wizard import (SETUP_TITLE, UNINSTALL_TITLE, child_with_text, page_window, question_box,
+                    wait_for_text)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -562,7 +563,11 @@ class InstallTest(ProgramCase):
         self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=10000), "Quorvane was not ended")
         self.assertEqual(restarted()["parentname"].lower(), "explorer.exe")
         wait_for_text(s, page, "Uninstallation Aborted", timeout=60)
-        s.driver("press", page.hwnd, IDOK)  # Close
+        # After an abort the one button left to press is the one named Close.
+        close = poll(lambda: child_with_text(s, page, "&Close") or child_with_text(s, page, "Close"),
+                     30 * s.slowness)
+        self.assertTrue(close, "no Close button after the abort")
+        s.driver("click", close)
         rc, _ = s.driver("nopid", UNINSTALLER_COPY, timeout_ms=20000, check=False)
         self.assertEqual(rc, 0, "the uninstaller still runs")
         self.let_go(holder)
