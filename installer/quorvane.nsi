@@ -375,11 +375,15 @@ FunctionEnd
 ; A REG_EXPAND_SZ entry ("%SystemDrive%\Apps\Quorvane.exe", as Windows itself
 ; often writes paths) is judged as Explorer reads it at logon: expanded, here
 ; with the installer's environment. A variable may name another folder for
-; each user who logs on, so an entry that holds one is never stale. One that
+; each user who logs on, so an entry that holds a "%", of either type, is
+; never stale. One that
 ; is longer than the installer's strings, or not a text, cannot be read
 ; whole: "other".
 ;
-; The command in quotation marks starts the file between them. Without them,
+; The command in quotation marks starts the file between them, with ".exe"
+; added when its last part has no extension (as CreateProcess adds it): such a
+; name is this copy's when either is, and stale only when both are gone.
+; Without them,
 ; Windows (CreateProcess) tries the words one by one ("C:\Data\My.exe" before
 ; "C:\Data\My Tools\Quorvane.exe"), so such a command is this copy's only when
 ; its text is this copy's path, alone or followed by a blank and arguments,
@@ -408,19 +412,21 @@ Function ${un}RunEntryOwner
     ${Else}
       ReadRegStr $0 HKLM "${RUN_KEY}" "${RUN_VALUE}"
       StrCpy $4 "other"
+      ; A variable in a REG_SZ entry is not expanded at logon, but it may still
+      ; name another folder for each user: any "%" keeps an entry from stale.
+      StrCpy $1 0
+      ${Do}
+        StrCpy $3 $0 1 $1
+        ${IfThen} $3 == "" ${|} ${ExitDo} ${|}
+        ${If} $3 == "%"
+          StrCpy $5 1
+          ${ExitDo}
+        ${EndIf}
+        IntOp $1 $1 + 1
+      ${Loop}
       ${If} $0 == ""
         StrCpy $4 "empty"
       ${ElseIf} $2 = ${REG_EXPAND_SZ}
-        StrCpy $1 0
-        ${Do}
-          StrCpy $3 $0 1 $1
-          ${IfThen} $3 == "" ${|} ${ExitDo} ${|}
-          ${If} $3 == "%"
-            StrCpy $5 1
-            ${ExitDo}
-          ${EndIf}
-          IntOp $1 $1 + 1
-        ${Loop}
         System::Call 'kernel32::ExpandEnvironmentStringsA(t r0, t .r1, i ${NSIS_MAX_STRLEN}) i .r3'
         ${If} $3 > 0
         ${AndIf} $3 <= ${NSIS_MAX_STRLEN}
@@ -473,15 +479,43 @@ Function ${un}JudgeCommand
       IntOp $1 $1 + 1
     ${Loop}
     StrCpy $0 $0 $1
+    ; $3: the name with ".exe" when its last part has no extension, else "".
+    StrCpy $3 ""
+    StrLen $1 $0
+    ${Do}
+      IntOp $1 $1 - 1
+      ${If} $1 < 0
+        StrCpy $3 "$0.exe"
+        ${ExitDo}
+      ${EndIf}
+      StrCpy $2 $0 1 $1
+      ${IfThen} $2 == "." ${|} ${ExitDo} ${|}
+      ${If} $2 == "\"
+        StrCpy $3 "$0.exe"
+        ${ExitDo}
+      ${EndIf}
+    ${Loop}
     Push $0
     Call ${un}IsThisProgram
     Pop $1
+    ${If} $1 <> 1
+    ${AndIf} $3 != ""
+      Push $3
+      Call ${un}IsThisProgram
+      Pop $1
+    ${EndIf}
     ${If} $1 = 1
       StrCpy $4 "own"
     ${ElseIf} $5 != 1
       Push $0
       Call ${un}FileIsGone
       Pop $1
+      ${If} $1 = 1
+      ${AndIf} $3 != ""
+        Push $3
+        Call ${un}FileIsGone
+        Pop $1
+      ${EndIf}
       ${IfThen} $1 = 1 ${|} StrCpy $4 "stale" ${|}
     ${EndIf}
   ${ElseIf} $0 != ""
@@ -705,12 +739,21 @@ Function ${un}ScheduleDeletion
   Pop $0
 FunctionEnd
 
-; Asks the user to exit Quorvane so that the file on the stack can be moved or
-; deleted. Leaves 1 for Retry, 0 for Cancel (a silent run cancels).
+; Asks the user to free the file on the stack so that it can be moved or
+; deleted. Leaves 1 for Retry, 0 for Cancel (a silent run cancels). Once this
+; setup program has ended Quorvane, what still holds the file is another
+; program, and exiting Quorvane cannot help: the box says so.
 Function ${un}AskToExit
   Exch $0
-  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$0 is in use. Exit Quorvane (its menu in \
-    the notification area, Exit), then click Retry." /SD IDCANCEL IDRETRY retry
+  ${If} $WasRunning == 1
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$0 is in use by another program: \
+      Quorvane itself has been ended. Close the program that holds the file (a virus \
+      scanner or a backup program may, for a while), then click Retry." \
+      /SD IDCANCEL IDRETRY retry
+  ${Else}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$0 is in use. Exit Quorvane (its menu in \
+      the notification area, Exit), then click Retry." /SD IDCANCEL IDRETRY retry
+  ${EndIf}
   StrCpy $0 0
   Goto done
   retry:
@@ -771,14 +814,18 @@ SectionEnd
 ; first.
 Function SwapInProgram
   SetOverwrite on
-  Delete "$INSTDIR\Quorvane.exe.*.old"
-  Delete "$INSTDIR\Quorvane.exe.old" ; the one name that updates used before
+  ; Without Quorvane.exe (an update that could put back neither file), a file
+  ; aside may be the only copy of the program: kept until one is in place.
+  ${If} ${FileExists} "$INSTDIR\Quorvane.exe"
+    Delete "$INSTDIR\Quorvane.exe.*.old"
+    Delete "$INSTDIR\Quorvane.exe.old" ; the one name that updates used before
+  ${EndIf}
+  StrCpy $1 "" ; the old one's name aside
   ClearErrors
   File "/oname=Quorvane.exe.new" "${PROGRAM}"
   ${If} ${Errors}
     Goto failed
   ${EndIf}
-  StrCpy $1 "" ; the old one's name aside
   ${If} ${FileExists} "$INSTDIR\Quorvane.exe"
     Push "$INSTDIR\Quorvane.exe"
     Call MoveProgramAside
@@ -816,9 +863,24 @@ Function SwapInProgram
       IntOp $0 $0 + 1
       Sleep 250
     ${Loop}
+    ; Not even that: a copy under the old name, from the file aside, which
+    ; stays where it is.
+    ${IfNot} ${FileExists} "$INSTDIR\Quorvane.exe"
+      System::Call 'kernel32::CopyFileA(t r1, t "$INSTDIR\Quorvane.exe", i 1) i .r0'
+    ${EndIf}
   ${EndIf}
   failed:
   Delete "$INSTDIR\Quorvane.exe.new"
+  ${If} $1 != ""
+  ${AndIfNot} ${FileExists} "$INSTDIR\Quorvane.exe"
+    ; No file has the program's name: the installed Quorvane is in the file
+    ; aside, which no update deletes while Quorvane.exe is missing.
+    MessageBox MB_OK|MB_ICONSTOP "Quorvane.exe could not be replaced, and the installed \
+      Quorvane could not be put back under its name: it is now $1. Close the program that \
+      holds these files, then run this setup program again." /SD IDOK
+    SetErrorLevel ${SETUP_EXIT_STOPPED}
+    Abort "Quorvane.exe could not be replaced; the installed Quorvane is now $1."
+  ${EndIf}
   ${If} $WasRunning == 1 ; ended, but not replaced: it runs on as it was
     Call StartProgram
   ${EndIf}
@@ -895,12 +957,13 @@ SectionEnd
 ; user opens. With no Explorer running as the shell nothing is started (a new
 ; Explorer would run elevated itself): $NoShell says so to the finish page.
 ; Windows 9x, NT 4, 2000 and XP have no such split: the installer starts it.
-Function StartProgram
+!macro StartFunctions un
+Function ${un}StartProgram
   ${If} $Started == 1
     Return
   ${EndIf}
   ${If} ${AtLeastWinVista}
-    Call ShellIsExplorer
+    Call ${un}ShellIsExplorer
     Pop $0
     ${If} $0 != 1
       StrCpy $NoShell 1
@@ -917,7 +980,7 @@ FunctionEnd
 ; 1 on the stack when Explorer runs as this desktop's shell: the shell's
 ; desktop window, or else its taskbar, belongs to the explorer.exe of the
 ; Windows folder (or of the system folder, where Wine keeps its own).
-Function ShellIsExplorer
+Function ${un}ShellIsExplorer
   Push $0
   Push $1
   System::Call 'user32::GetShellWindow() p .r0'
@@ -928,17 +991,17 @@ Function ShellIsExplorer
   ${If} $0 <> 0
     System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r0)'
     Push $0
-    Call ImageOfProcess
+    Call ${un}ImageOfProcess
     Pop $0
     ${If} $0 != ""
       Push $0
       Push "$WINDIR\explorer.exe"
-      Call SameFile
+      Call ${un}SameFile
       Pop $1
       ${If} $1 != 1
         Push $0
         Push "$SYSDIR\explorer.exe"
-        Call SameFile
+        Call ${un}SameFile
         Pop $1
       ${EndIf}
     ${EndIf}
@@ -947,6 +1010,10 @@ Function ShellIsExplorer
   Pop $1
   Exch $0
 FunctionEnd
+!macroend
+; The uninstaller starts again a Quorvane it ended when the removal stops.
+!insertmacro StartFunctions ""
+!insertmacro StartFunctions "un."
 
 ; The finish page offers to start Quorvane only when it is not running again
 ; already, and when there is a shell to start it as the user; without one it
@@ -1261,12 +1328,18 @@ Section "Uninstall"
   Call un.EndRunningCopy
   ; Whose the start-with-Windows entry is, judged while Quorvane.exe is there
   ; to compare names with (a short name is made long only for a file that is
-  ; there); the entry goes only once the removal goes ahead.
+  ; there); the entry goes only once the removal goes ahead. Its text, read
+  ; as it is stored, tells later whether someone changed it meanwhile.
   Call un.RunEntryOwner
   Pop $R0
+  ReadRegStr $R1 HKLM "${RUN_KEY}" "${RUN_VALUE}"
   Call un.RemoveProgramFile
   Pop $0
   ${If} $0 != 1
+    ; Ended, but not removed: it runs on as it was, as after a failed update.
+    ${If} $WasRunning == 1
+      Call un.StartProgram
+    ${EndIf}
     SetErrorLevel ${SETUP_EXIT_STOPPED}
     Abort "Quorvane.exe is in use: nothing was removed."
   ${EndIf}
@@ -1276,6 +1349,14 @@ Section "Uninstall"
   Delete "$INSTDIR\Quorvane.exe.old"
   Delete "$INSTDIR\Quorvane.exe.*.old"
   Delete "$INSTDIR\uninstall.exe.*.old"
+  ; Ending Quorvane and deleting its file take seconds, in which an
+  ; administrator or another setup program may have changed the entry: one
+  ; whose text changed is judged again, as it stands now.
+  ReadRegStr $R2 HKLM "${RUN_KEY}" "${RUN_VALUE}"
+  ${If} $R2 S!= $R1
+    Call un.RunEntryOwner
+    Pop $R0
+  ${EndIf}
   Push $R0
   Call un.RemoveRunEntry
   Delete "$SMPROGRAMS\Quorvane.lnk"

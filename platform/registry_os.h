@@ -25,6 +25,8 @@ constexpr std::uint32_t kTypeDword = 4;
 
 using Key = std::uintptr_t;  // 0 is no key
 
+constexpr long kMoreData = 234;  // ERROR_MORE_DATA: the buffer was too small
+
 long OpenKey(Root root, const std::string& path, std::uint32_t access, Key* out);
 // Opens or creates the key with every missing key on its path.
 long CreateKey(Root root, const std::string& path, std::uint32_t access, Key* out);

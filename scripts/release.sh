@@ -2,7 +2,9 @@
 # Makes the release folder, build/release/ (or $QUORVANE_BUILD/release/):
 #   Quorvane-<version>-setup.exe  the installer (installer/quorvane.nsi, NSIS)
 #   Quorvane-<version>.zip        the portable program: Quorvane.exe and README.txt
-#   SHA256SUMS                    the checksums of both, for `sha256sum -c`
+#   SOURCE                        what it was made from: the commit and the time
+#                                 written into it (the SOURCE_DATE_EPOCH to rebuild it)
+#   SHA256SUMS                    the checksums of the three, for `sha256sum -c`
 # The version is the text form MAJOR.MINOR.RELEASE.BUILD of resources/version.h,
 # which the program's version information uses as well.
 #
@@ -26,6 +28,7 @@
 # Quorvane.exe gives the unsigned one byte for byte.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+caller=$PWD
 cd "$root"
 
 usage() {
@@ -58,6 +61,11 @@ if [[ -n ${QUORVANE_SIGN_CERT:-} || -n ${QUORVANE_SIGN_KEY:-} ]]; then
     exit 1
   fi
   command -v osslsigncode >/dev/null || bash scripts/install-deps.sh
+  # makensis runs the signing from installer/: a path relative to where the
+  # release was asked for would name nothing there.
+  [[ $QUORVANE_SIGN_CERT == /* ]] || QUORVANE_SIGN_CERT=$caller/$QUORVANE_SIGN_CERT
+  [[ $QUORVANE_SIGN_KEY == /* ]] || QUORVANE_SIGN_KEY=$caller/$QUORVANE_SIGN_KEY
+  export QUORVANE_SIGN_CERT QUORVANE_SIGN_KEY
   sign=1
 fi
 
@@ -184,7 +192,21 @@ with zipfile.ZipFile(target, "w") as z:
             z.writestr(info, f.read())
 PY
 
-(cd "$dest" && sha256sum "$setup" "$zip" >SHA256SUMS && sha256sum -c --quiet SHA256SUMS)
+# What the release was made from, for whoever rebuilds it: the commit, and the
+# time written into it. A tree with changes that are not committed is no
+# commit's: it says so, and no clone of the commit gives the same release.
+commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
+{
+  echo "commit $commit"
+  if [[ $commit != unknown && -n $(git -C "$root" status --porcelain 2>/dev/null) ]]; then
+    echo "uncommitted changes: yes"
+  fi
+  echo "SOURCE_DATE_EPOCH $epoch"
+  echo "time $(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')"
+} >"$dest/SOURCE"
+touch -d "@$epoch" "$dest/SOURCE"
+
+(cd "$dest" && sha256sum "$setup" "$zip" SOURCE >SHA256SUMS && sha256sum -c --quiet SHA256SUMS)
 rm -rf "$work"
 echo "== $dest:"
-(cd "$dest" && stat -c '%10s  %n' "$setup" "$zip" SHA256SUMS)
+(cd "$dest" && stat -c '%10s  %n' "$setup" "$zip" SOURCE SHA256SUMS)

@@ -49,6 +49,7 @@ skipped() {
 }
 
 step "layer check" bash scripts/check-layers.sh
+step "reproducibility check refuses what no commit gives" bash tests/release/check_reproducible_test.sh
 
 host_built=0 win64_built=0 win32_built=0
 step "build host" bash scripts/build.sh host && host_built=1

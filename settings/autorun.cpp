@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/boxes.h"
@@ -16,6 +17,10 @@ const char* const AutoRunValue = QV_RUN_VALUE;
 namespace reg = plat::reg;
 
 namespace {
+
+// The user changed the option with the options dialog's OK, and the save that
+// follows has not yet carried it out.
+bool autoRunChosen = false;
 
 const char* const kReadError = "Error reading AutoRun information from system registry.";
 const char* const kWriteError = "Error writing AutoRun information to system registry.";
@@ -62,6 +67,12 @@ bool SameFile(const std::string& name, const std::string& exe) {
          plat::PathInOneCase(plat::LongPathName(exe));
 }
 
+// A dot in the last part of the name, after its last backslash.
+bool HasExtension(const std::string& name) {
+  const std::size_t slash = name.find_last_of('\\');
+  return name.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+}
+
 // `variables`: the text held environment variables, which may name another
 // folder for each user who logs on, so it is never judged stale.
 Entry Judge(const std::string& command, bool variables) {
@@ -71,8 +82,14 @@ Entry Judge(const std::string& command, bool variables) {
     const std::size_t end = command.find('"', begin + 1);
     const std::string file =
         command.substr(begin + 1, end == std::string::npos ? end : end - begin - 1);
-    if (SameFile(file, exe)) return Entry::ThisCopy;
-    if (!variables && OnFixedDisk(file) && plat::LookUpFile(file) == plat::FileLookup::Missing) {
+    // CreateProcess adds ".exe" to a name whose last part has no extension,
+    // so "C:\Apps\Quorvane" starts C:\Apps\Quorvane.exe.
+    const std::string withExe = HasExtension(file) ? std::string() : file + ".exe";
+    if (SameFile(file, exe) || (!withExe.empty() && SameFile(withExe, exe))) {
+      return Entry::ThisCopy;
+    }
+    if (!variables && OnFixedDisk(file) && plat::LookUpFile(file) == plat::FileLookup::Missing &&
+        (withExe.empty() || plat::LookUpFile(withExe) == plat::FileLookup::Missing)) {
       return Entry::Stale;
     }
     return Entry::OtherCopy;
@@ -96,24 +113,44 @@ Entry Judge(const std::string& command, bool variables) {
 
 // Reads the entry with query access alone, which a user who may not change the
 // machine-wide Run key still has. The text is read as RegReadStr reads it,
-// whatever the value's type; a REG_EXPAND_SZ value is expanded first, as
-// Windows expands it at logon. A value too long for RegReadStr to read is
-// nobody's command that this copy could judge.
+// whatever the value's type: the bytes up to the first zero; a REG_EXPAND_SZ
+// value is expanded first, as Windows expands it at logon. A value too long
+// for RegReadStr to read is nobody's command that this copy could judge, and
+// so is one that keeps changing its size while it is read: another program
+// writing it at that moment must not make it read as empty.
 Entry ReadEntry() {
   RegKeyOwner key;
   if (!key.Open(RunKeyPath, reg::kQueryValue)) return Entry::Unknown;
-  std::uint32_t size = 0;
   std::uint32_t type = 0;
-  if (reg::QueryValue(key.Get(), AutoRunValue, &type, nullptr, &size) != 0) {
-    return Entry::Missing;
+  std::vector<std::uint8_t> data;
+  for (int attempt = 0;; ++attempt) {
+    std::uint32_t size = 0;
+    if (reg::QueryValue(key.Get(), AutoRunValue, &type, nullptr, &size) != 0) {
+      return Entry::Missing;
+    }
+    if (size > kLongestRegText) return Entry::OtherCopy;
+    if (size == 0) return Entry::Empty;
+    data.assign(size, 0);
+    const long result = reg::QueryValue(key.Get(), AutoRunValue, &type, data.data(), &size);
+    if (result == 0) {
+      data.resize(size < data.size() ? size : data.size());
+      break;
+    }
+    if (result != reg::kMoreData || attempt == 2) return Entry::OtherCopy;
   }
-  if (size > kLongestRegText) return Entry::OtherCopy;
-  const std::string text = RegReadStr(key.Get(), AutoRunValue);
+  std::string text;
+  for (std::uint8_t byte : data) {
+    if (byte == 0) break;
+    text += static_cast<char>(byte);
+  }
   if (text.empty()) return Entry::Empty;
-  if (type != reg::kTypeExpandSz) return Judge(text, false);
+  // Any variable may name another folder for each user who logs on: such an
+  // entry is never judged stale, whether or not its type has it expanded.
+  const bool variables = text.find('%') != std::string::npos;
+  if (type != reg::kTypeExpandSz) return Judge(text, variables);
   std::string expanded;
   if (!plat::ExpandEnvironment(text, &expanded)) return Entry::OtherCopy;
-  return Judge(expanded, text.find('%') != std::string::npos);
+  return Judge(expanded, variables);
 }
 
 // Writes the program's command into the entry, asking for write access only
@@ -140,6 +177,7 @@ std::string AutoRunCommand() {
 // another copy's entry is left alone and the option shows off here until the
 // user ticks it.
 void CheckAutoRun() {
+  autoRunChosen = false;
   const Entry entry = ReadEntry();
   switch (entry) {
     case Entry::Unknown:
@@ -176,15 +214,32 @@ bool DeleteAutoRun() {
   return true;
 }
 
+bool AutoRunStartsThisCopy() {
+  const Entry entry = ReadEntry();
+  return entry == Entry::ThisCopy || entry == Entry::Bare;
+}
+
+void ChooseAutoRun(bool on) {
+  Settings.AutoRun = on;
+  autoRunChosen = true;
+}
+
+// The entry is the machine's, and others change it while this copy runs: an
+// administrator, the installer, another copy. So a save changes it only to
+// carry out the user's own change of the option in this run; any other save
+// leaves it as it stands, and this copy's belief at start-up is never
+// enforced again. The change is tried once: whether or not it could be made,
+// the next save leaves the entry alone.
+//
 // The Run key is opened for writing only when the entry has to change, so that
 // a user who may only read it sees no error for an entry that is already right.
 // Turned off, the program removes its own entry, an empty or a stale one,
-// never another copy's, nor one it could not read; turned on (which only the
-// user's tick does while another copy's entry is there), it writes its own.
-// A change that cannot be made leaves the option showing what the entry does
-// as it stands: on only while it starts this copy. So the user, told once, does
-// not see an option that no entry carries out, nor the same box at every save.
+// never another copy's, nor one it could not read; turned on, it writes its
+// own over any other. A change that cannot be made leaves the option showing
+// what the entry does as it stands: on only while it starts this copy.
 void ApplyAutoRun() {
+  if (!autoRunChosen) return;
+  autoRunChosen = false;
   const Entry entry = ReadEntry();
   const bool startsThisCopy = entry == Entry::ThisCopy || entry == Entry::Bare;
   if (!Settings.AutoRun) {

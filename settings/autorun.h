@@ -26,8 +26,15 @@ void CheckAutoRun();
 void WriteAutoRun(plat::reg::Key runKey);
 // False when the Run key cannot be opened for writing.
 bool DeleteAutoRun();
-// At each save: the entry made to match AutoRun, written when on and removed
-// when off, but only when it differs from that. Off never removes another
+// Whether the entry, as it stands now, starts this copy: what the option
+// shows when the options dialog opens. Reads with query access only.
+bool AutoRunStartsThisCopy();
+// The user's change of the option (the options dialog's OK with the box
+// changed): AutoRun set, and carried out by the next save.
+void ChooseAutoRun(bool on);
+// At each save: only after ChooseAutoRun, the entry made to match AutoRun,
+// written when on and removed when off, but only when it differs from that;
+// any other save leaves the entry as it stands. Off never removes another
 // copy's entry. When the entry has to change and cannot, an error box says so
 // and AutoRun shows whether the entry as it stands starts this copy.
 void ApplyAutoRun();

@@ -9,6 +9,7 @@
 #include "platform/boxes.h"
 #include "platform/memory_os.h"
 #include "platform/shell_os.h"
+#include "settings/autorun.h"
 #include "settings/settings.h"
 #include "settings/store.h"
 #include "ui/dialogs.h"
@@ -114,7 +115,9 @@ void TLBMainForm::ApplyOptions(const TSettings& chosen) {
   // In this order: the values first, so that the timers and the refresh see
   // them, then the timers, background cleaning when it changed, and the save.
   TSettings& s = Settings;
-  s.AutoRun = chosen.AutoRun;
+  // The Run entry changes only when the user changed the option; the next
+  // save carries that out.
+  if (chosen.AutoRun != s.AutoRun) ChooseAutoRun(chosen.AutoRun);
   s.SplashDelay = chosen.SplashDelay;
   s.SUCleanSize = chosen.SUCleanSize;
   s.SUCleanRetries = chosen.SUCleanRetries;
@@ -279,6 +282,10 @@ void TLBMainForm::AutoCleanMIClick() {
 }
 
 void ShowOptions() {
+  // The entry may have changed since start-up (an administrator, the
+  // installer, another copy): the option shows what it does now, so that an
+  // OK that leaves the box alone changes nothing.
+  Settings.AutoRun = AutoRunStartsThisCopy();
   TSettings chosen = Settings;
   // The program may have ended while the dialog was open.
   if (ChooseOptions(chosen) && LBMainForm) LBMainForm->ApplyOptions(chosen);

@@ -352,6 +352,7 @@ bool IsFixedDrive(char letter) {
 }
 
 FileLookup LookUpFile(const std::string& path) {
+  W().pathsAsked.push_back(path);
   const std::string name = headless::KeyName(path);
   if (name == headless::KeyName(W().exePath) || W().files.count(name) != 0) {
     return FileLookup::Present;
@@ -380,6 +381,7 @@ bool ExpandEnvironment(const std::string& text, std::string* expanded) {
 }
 
 std::string LongPathName(const std::string& path) {
+  W().pathsAsked.push_back(path);
   auto known = W().longNames.find(headless::KeyName(path));
   return known == W().longNames.end() ? path : known->second;
 }
@@ -403,6 +405,7 @@ long QueryValue(Key key, const std::string& name, std::uint32_t* type, std::uint
   const auto* handle = headless::Handle(key);
   if (!handle) return headless::kInvalidHandle;
   if ((handle->access & kQueryValue) == 0) return headless::kAccessDenied;
+  if (data && W().beforeValueRead) W().beforeValueRead(name);
   auto& values = W().keys[handle->name];
   auto v = values.find(headless::KeyName(name));
   if (v == values.end()) return headless::kNotFound;

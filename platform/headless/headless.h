@@ -160,6 +160,9 @@ class World {
   const RegValue* FindValue(const std::string& key, const std::string& name) const;
   bool HasKey(const std::string& key) const;
   int openKeys = 0;  // keys open at this moment
+  // Runs before each read of a value's data (a query with a buffer), with the
+  // value's name: another program that writes the value at that moment.
+  std::function<void(const std::string&)> beforeValueRead;
 
   std::string exePath = "C:\\Program Files\\Quorvane\\KOLB.exe";
   // Files: the ones that exist besides the program's own (names compare
@@ -171,6 +174,9 @@ class World {
   std::map<std::string, std::string> longNames;
   std::set<char> otherDrives;  // upper-case letters
   std::set<std::string> unknownFiles;
+  // Every path the program asked the file system about (look-ups and long
+  // names), as it asked.
+  std::vector<std::string> pathsAsked;
   void AddFile(const std::string& path) { files.insert(KeyName(path)); }
   // Environment variables (names compare without letter case) for %NAME%.
   std::map<std::string, std::string> environment{{"SYSTEMDRIVE", "C:"}};

@@ -129,10 +129,17 @@ class InstallTest(ProgramCase):
         self.assertIsNotNone(m, f"{name} {command!r}")
         command = " ".join((m.group(1), *args)) + m.group(2)
         began = time.monotonic()
-        done = subprocess.run([ROOT_WINE64, s.driver_exe, "run", command], env=s.env,
-                              capture_output=True, text=True, timeout=timeout * s.slowness)
-        self.assertEqual(done.returncode, 0, f"driver run: {done.stdout}{done.stderr}")
-        code = int(done.stdout.split()[-1].removeprefix("exit="))
+        # Into a file, not a pipe: a Quorvane that the command starts again
+        # inherits the output and would keep a pipe open after the command.
+        with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+            done = subprocess.run([ROOT_WINE64, s.driver_exe, "run", command], env=s.env,
+                                  stdout=out, stderr=err, text=True,
+                                  timeout=timeout * s.slowness)
+            out.seek(0)
+            err.seek(0)
+            output, errors = out.read(), err.read()
+        self.assertEqual(done.returncode, 0, f"driver run: {output}{errors}")
+        code = int(output.split()[-1].removeprefix("exit="))
         s.log(f"    {command}: exit code {code} ({time.monotonic() - began:.1f} s)")
         rc, _ = s.driver("nopid", UNINSTALLER_COPY, check=False)
         self.assertEqual(rc, 0, "the uninstaller's copy still runs after it returned")
@@ -299,8 +306,14 @@ class InstallTest(ProgramCase):
                               capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertEqual(sorted(line.rsplit(": ", 1)[0] for line in done.stdout.splitlines()),
-                         sorted(os.path.basename(p) for p in (self.setup, self.zip)),
+                         sorted([os.path.basename(p) for p in (self.setup, self.zip)]
+                                + ["SOURCE"]),
                          "files in SHA256SUMS")
+        # What it was made from: a commit and the time written into it.
+        with open(os.path.join(Config.release, "SOURCE")) as f:
+            source = dict(line.rstrip("\n").split(" ", 1) for line in f if " " in line)
+        self.assertRegex(source.get("commit", ""), r"^[0-9a-f]{40}$")
+        self.assertRegex(source.get("SOURCE_DATE_EPOCH", ""), r"^[0-9]+$")
         with zipfile.ZipFile(self.zip) as z:
             self.assertEqual(sorted(z.namelist()), ["Quorvane.exe", "README.txt"])
             program = z.read("Quorvane.exe")
@@ -513,15 +526,53 @@ class InstallTest(ProgramCase):
         # Held without sharing its deletion, the file cannot be deleted, nor
         # moved aside to be deleted at the next restart.
         holder = self.hold(INSTALLED_EXE)
+        utility = self.running_copy()
+        restarted = self.watch_start()
         self.uninstall(code=SETUP_EXIT_STOPPED)
         self.let_go(holder)
         self.assertEqual(self.uninstall_entry(), entry, "the Add/Remove Programs entry")
         self.assertEqual(self.installed_files(), files)
         self.assertTrue(os.path.exists(self.shortcut), "the Start-menu shortcut went")
         # It had ended Quorvane (which saved its settings) before it met the
-        # held file; it is started again for the tests that follow.
-        self.assertTrue(s.absent(cls=UTILITY_CLASS, timeout_ms=10000), "Quorvane still runs")
-        type(self).program = self.start_installed("InstallTest-again.log")
+        # held file, and starts it again, as the shell does, as a failed
+        # update does.
+        self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=10000), "Quorvane was not ended")
+        self.assertEqual(restarted()["parentname"].lower(), "explorer.exe")
+        type(self).program = None
+        self.follow(self.running_copy())
+        self.wait_splash_gone()
+
+    def test_05bb_the_held_files_box_says_another_program_holds_it(self):
+        # The uninstaller has ended Quorvane, so what holds its file is another
+        # program: the box asks to close that one. Cancelled, the removal
+        # stops and Quorvane runs again.
+        s = self.session()
+        holder = self.hold(INSTALLED_EXE)
+        utility = self.running_copy()
+        restarted = self.watch_start()
+        _, page = self.run_wizard(UNINSTALLER, UNINSTALL_TITLE)
+        s.driver("press", page.hwnd, IDOK)  # Uninstall
+        box = question_box(s, page)
+        _, lines = s.driver("boxtext", box.hwnd)
+        self.assertEqual(" ".join(lines),
+                         f"{INSTALLED_EXE} is in use by another program: Quorvane itself has "
+                         "been ended. Close the program that holds the file (a virus scanner "
+                         "or a backup program may, for a while), then click Retry.")
+        self.screenshot("uninstall-held-file.png", box.hwnd)
+        s.driver("press", box.hwnd, IDCANCEL)
+        self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=10000), "Quorvane was not ended")
+        self.assertEqual(restarted()["parentname"].lower(), "explorer.exe")
+        wait_for_text(s, page, "Uninstallation Aborted", timeout=60)
+        # After an abort the one button left to press is the one named Close.
+        close = poll(lambda: child_with_text(s, page, "&Close") or child_with_text(s, page, "Close"),
+                     30 * s.slowness)
+        self.assertTrue(close, "no Close button after the abort")
+        s.driver("click", close)
+        rc, _ = s.driver("nopid", UNINSTALLER_COPY, timeout_ms=20000, check=False)
+        self.assertEqual(rc, 0, "the uninstaller still runs")
+        self.let_go(holder)
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
+        type(self).program = None
         self.follow(self.running_copy())
         self.wait_splash_gone()
 
@@ -611,8 +662,9 @@ class InstallTest(ProgramCase):
         s = self.session()
         own = f'"{INSTALLED_EXE}"'
         drive_c = os.path.join(s.prefix, "drive_c")
-        # What Windows would start for the bare path: C:\Program.exe.
-        for name in ("Program", "Program.exe"):
+        # What Windows would start for the bare path: C:\Program.exe; and for
+        # "C:\Elsewhere", C:\Elsewhere.exe.
+        for name in ("Program", "Program.exe", "Elsewhere.exe"):
             open(os.path.join(drive_c, name), "w").close()
             self.addCleanup(os.remove, os.path.join(drive_c, name))
         self.install("/AUTORUN=0")
@@ -644,6 +696,17 @@ class InstallTest(ProgramCase):
              ("/AUTORUN=0",), ("REG_EXPAND_SZ", elsewhere)),
             ("a name too long to look up: not reported missing", "REG_SZ", too_long, ("/AUTORUN=0",),
              ("REG_SZ", too_long)),
+            # Windows adds ".exe" to a quoted name without an extension.
+            ("another copy, its name without .exe", "REG_SZ", r'"C:\Elsewhere" /x',
+             ("/AUTORUN=0",), ("REG_SZ", r'"C:\Elsewhere" /x')),
+            ("this copy, its name without .exe", "REG_SZ", f'"{INSTALLED_EXE[:-4]}" /x', (),
+             ("REG_SZ", own)),
+            ("a name without .exe, neither there", "REG_SZ", r'"C:\Gone\Quorvane" /x',
+             ("/AUTORUN=0",), None),
+            # Any "%" keeps an entry from stale, in REG_SZ as well.
+            ("a variable in REG_SZ, which may differ for each user", "REG_SZ",
+             r'"C:\users\%USERNAME%\Quorvane.exe"', ("/AUTORUN=0",),
+             ("REG_SZ", r'"C:\users\%USERNAME%\Quorvane.exe"')),
         ]
         for why, kind, entry, switches, after in rows:
             with self.subTest(why):

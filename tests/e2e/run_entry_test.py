@@ -2,8 +2,8 @@
 when it is provably this copy's or provably stale. Each row puts an entry in
 place, starts a copy from a folder of its own, and reads the entry once the
 copy has started (it judges the entry before its first window) and again
-after its log-off, whose save would remove this copy's entry or a stale one
-(AutoRun off) and write this copy's (AutoRun on)."""
+after its log-off, whose save leaves the entry as it stands unless the user
+changed the option in this run."""
 
 import os
 import shutil
@@ -52,6 +52,13 @@ class RunEntryTest(ProgramCase):
             # C:\Data\My.exe: put into quotes.
             ("this copy unquoted beside My and My.exe", my, ("REG_SZ", my),
              [r"C:\Data\My", r"C:\Data\My.exe"], ("REG_SZ", '"' + my + '"')),
+            # Windows adds ".exe" to a name without an extension: another copy.
+            ("a quoted name without .exe, that copy present", tools,
+             ("REG_SZ", r'"C:\Apps\Quorvane" /x'), [r"C:\Apps" + "\\" + EXE], None),
+            # A REG_SZ value is not expanded at logon, and a variable may name
+            # another folder for each user: never judged gone.
+            ("a variable in REG_SZ", tools,
+             ("REG_SZ", r'"C:\users\%USERNAME%\Quorvane' + "\\" + EXE + '"'), [], None),
         ]
         for what, exe, entry, files, after in rows:
             with self.subTest(what):
@@ -66,3 +73,59 @@ class RunEntryTest(ProgramCase):
                 self.stop_program()
                 self.assertEqual(s.reg_values(RUN_KEY).get(AUTORUN_VALUE), after or entry,
                                  "after the save at log-off")
+
+    def test_saves_leave_an_entry_changed_while_the_copy_runs(self):
+        """An administrator or the installer changes the entry while the copy
+        runs. An OK that leaves the option alone, and the save at log-off,
+        leave the entry as they find it; the option shows whether that entry
+        starts this copy (ticked, clearing it removes the entry)."""
+        s = self.session()
+        tools = r"C:\Tools" + "\\" + EXE
+        apps = r"C:\Apps" + "\\" + EXE
+        this, other = ("REG_SZ", '"' + tools + '"'), ("REG_SZ", '"' + apps + '"')
+        self.put_file(apps, Config.exe)
+        rows = [
+            ("this copy's, changed to another copy's", this, other, False, other),
+            ("this copy's, removed", this, None, False, None),
+            ("none, another copy's written", None, other, False, other),
+            ("none, this copy's written; the option cleared", None, this, True, None),
+        ]
+        for what, at_start, changed_to, clear, after in rows:
+            with self.subTest(what):
+                s.wine("reg", "delete", RUN_KEY, "/v", AUTORUN_VALUE, "/f", *s.reg_view,
+                       check=False)
+                if at_start:
+                    self.set_entry(*at_start)
+                self.start_program(exe=self.put_file(tools, Config.exe))
+                self.main_window()
+                self.assertEqual(s.reg_values(RUN_KEY).get(AUTORUN_VALUE), at_start)
+                s.wine("reg", "delete", RUN_KEY, "/v", AUTORUN_VALUE, "/f", *s.reg_view,
+                       check=False)
+                if changed_to:
+                    self.set_entry(*changed_to)
+                dialog = self.open_options()
+                self.ok(dialog)
+                self.assertEqual(s.reg_values(RUN_KEY).get(AUTORUN_VALUE), changed_to,
+                                 "after an OK")
+                if clear:
+                    dialog = self.open_options()
+                    self.screenshot("run-entry-written-while-running.png", dialog.hwnd)
+                    box = [c for c in s.children(dialog.hwnd)
+                           if c.text == "Start automatically with &Windows"]
+                    s.driver("click", box[0].hwnd)
+                    self.ok(dialog)
+                self.assertEqual(self.log_off(), 0)
+                self.stop_program()
+                self.assertEqual(s.reg_values(RUN_KEY).get(AUTORUN_VALUE), after,
+                                 "after the save at log-off")
+
+    def open_options(self):
+        self.choose_from_tray_menu("O")
+        return self.session().find(timeout_ms=8000, pid=self.pid, title="Options", exact=True,
+                                   visible=True)
+
+    def ok(self, dialog):
+        s = self.session()
+        ok = [c for c in s.children(dialog.hwnd) if c.text == "OK"]
+        s.driver("click", ok[0].hwnd)
+        self.assertTrue(s.absent(hwnd=dialog.hwnd, timeout_ms=5000), "OK left it open")

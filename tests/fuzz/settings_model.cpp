@@ -351,7 +351,7 @@ std::string Expanded(const std::string& text) {
 enum class Whose { ThisQuoted, ThisBare, Stale, Another };
 
 // Whose a command is: in quotation marks, this copy's file, or stale when it
-// is gone (unless the text held variables); without them, this copy's when
+// is gone (unless the text held a %, in any type of value); without them, this copy's when
 // its path in any spelling is followed by nothing or a blank; anything else
 // another copy's.
 Whose Judge(const Scenario& s, const std::string& text, bool variables) {
@@ -361,8 +361,16 @@ Whose Judge(const Scenario& s, const std::string& text, bool variables) {
     const auto end = text.find('"', begin + 1);
     const std::string file =
         text.substr(begin + 1, end == std::string::npos ? end : end - begin - 1);
-    if (SameAsProgram(s, file)) return Whose::ThisQuoted;
-    return !variables && Gone(s, file) ? Whose::Stale : Whose::Another;
+    // Without an extension in its last part, Windows starts the name with
+    // ".exe" added: stale only when neither is there.
+    const auto slash = file.rfind('\\');
+    const bool extension =
+        file.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+    if (SameAsProgram(s, file) || (!extension && SameAsProgram(s, file + ".exe"))) {
+      return Whose::ThisQuoted;
+    }
+    return !variables && Gone(s, file) && (extension || Gone(s, file + ".exe")) ? Whose::Stale
+                                                                                 : Whose::Another;
   }
   const std::string words = text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
   for (std::size_t i = 0; i <= words.size(); ++i) {
@@ -476,7 +484,7 @@ Result RunAndCheck(const Scenario& s) {
     const bool tooLong = s.entry && s.entry->data.size() > 32768;
     const Whose whose = tooLong ? Whose::Another
                                 : Judge(s, expand ? Expanded(text) : text,
-                                        expand && text.find('%') != std::string::npos);
+                                        text.find('%') != std::string::npos);
     const bool thisCopy = whose == Whose::ThisQuoted || whose == Whose::ThisBare;
     if (text.empty() && !tooLong) {
       result.runOutcome = RunOutcome::Off;

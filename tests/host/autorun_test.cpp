@@ -74,6 +74,14 @@ class AutoRunTest : public ProgramTest {
   static std::pair<std::uint32_t, Bytes> Unreachable() {
     return {reg::kTypeSz, Text("\"\\\\nohost\\share\\Quorvane.exe\"")};
   }
+  // Another copy, C:\Apps\Quorvane.exe, which Windows starts from this.
+  static std::pair<std::uint32_t, Bytes> NoExtension() {
+    return {reg::kTypeSz, Text("\"C:\\Apps\\Quorvane\" /x")};
+  }
+  // A folder for each user, in a REG_SZ value (not expanded, never stale).
+  static std::pair<std::uint32_t, Bytes> UserFolder() {
+    return {reg::kTypeSz, Text("\"C:\\users\\%USERNAME%\\Quorvane.exe\"")};
+  }
   static std::pair<std::uint32_t, Bytes> TooLong() {
     return {reg::kTypeSz, Text("\"C:\\Old Place\\KOLB.exe\"" + std::string(33000, ' '))};
   }
@@ -163,6 +171,19 @@ TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItNames) {
        false},
       {"run from a share", {{reg::kTypeSz, Text("\"\\\\SERVER\\tools\\quorvane.exe\"")}}, {},
        "\\\\server\\tools\\Quorvane.exe", true, false, "", {}},
+      {"blanks before the quotation mark",
+       {{reg::kTypeSz, Text(std::string("  ") + kCommand + " /min")}},
+       {},
+       kExe,
+       true,
+       false},
+      // Windows adds ".exe" to a name that has no extension.
+      {"the name without .exe, with an argument",
+       {{reg::kTypeSz, Text("\"C:\\Program Files\\Quorvane\\KOLB\" /x")}},
+       {},
+       kExe,
+       true,
+       false},
 
       // This copy without quotation marks, which Windows would read word by
       // word: put into quotes.
@@ -195,6 +216,12 @@ TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItNames) {
          }())}},
        {},
        kExe,
+       true,
+       true},
+      {"run by its short name, the bare long path",
+       {{reg::kTypeSz, Text(std::string(kExe) + " /min")}},
+       {},
+       kShortExe,
        true,
        true},
       {"the bare short name with an argument",
@@ -240,6 +267,26 @@ TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItNames) {
        {{kTypeExpandSz, Text("\"%SystemDrive%\\Apps\\Quorvane.exe\"")}},
        {"C:\\Apps\\Quorvane.exe"},
        kExe,
+       false,
+       false},
+      {"another copy, its name without .exe",
+       {{reg::kTypeSz, Text("\"C:\\Apps\\Quorvane\" /x")}},
+       {"C:\\Apps\\Quorvane.exe"},
+       kExe,
+       false,
+       false},
+      {"another copy, blanks before the quotation mark",
+       {{reg::kTypeSz, Text("   \"" + other + '"')}},
+       {other},
+       kExe,
+       false,
+       false},
+      // Names on a share are compared as they stand: nothing is asked of
+      // the network to make them long.
+      {"another copy on a share, a short name, run from the share",
+       {{reg::kTypeSz, Text("\\\\server\\tools\\QUORVA~1.EXE /min")}},
+       {},
+       "\\\\server\\tools\\Quorvane.exe",
        false,
        false},
       {"another copy on a share",
@@ -292,6 +339,18 @@ TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItNames) {
        false},
       // CreateProcess would look it up in the folders of the process that
       // runs the Run key: never in the current folder, and never judged.
+      {"a variable in REG_SZ, which Windows does not expand",
+       {{reg::kTypeSz, Text("\"C:\\users\\%USERNAME%\\Quorvane.exe\"")}},
+       {},
+       kExe,
+       false,
+       false},
+      {"a % in REG_SZ, the file gone",
+       {{reg::kTypeSz, Text("\"C:\\Old 100%\\KOLB.exe\"")}},
+       {},
+       kExe,
+       false,
+       false},
       {"a name without a folder", {{reg::kTypeSz, Text("\"KOLB.exe\"")}}, {}, kExe, false, false},
       {"a name without a folder, bare", {{reg::kTypeSz, Text("KOLB.exe")}}, {}, kExe, false, false},
       {"a file that is gone, without quotation marks",
@@ -323,6 +382,18 @@ TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItNames) {
        kExe,
        true,
        true},
+      {"a file that is gone, its name without .exe, neither there",
+       {{reg::kTypeSz, Text("\"C:\\Apps\\Quorvane\" /x")}},
+       {},
+       kExe,
+       true,
+       true},
+      {"a file that is gone, blanks before the quotation mark",
+       {{reg::kTypeSz, Text("  \"" + other + '"')}},
+       {},
+       kExe,
+       true,
+       true},
       {"a stale command of 32 KB",
        {{reg::kTypeSz, Text(stale + std::string(32768 - stale.size() - 1, ' '))}},
        {},
@@ -346,6 +417,9 @@ TEST_F(AutoRunTest, StartUpJudgesTheEntryByTheFileItNames) {
     EXPECT_EQ(RunKeyWrites(), c.rewritten ? 1 : 0);
     EXPECT_TRUE(world().boxes.empty());
     EXPECT_EQ(world().openKeys, 0);
+    for (const std::string& path : world().pathsAsked) {
+      EXPECT_NE(path.rfind("\\\\", 0), 0u) << "asked the network about " << path;
+    }
   }
 }
 
@@ -401,7 +475,8 @@ TEST_F(AutoRunTest, UnreadableRunKeyAtStartUpTurnsAutoRunOffWithAnErrorBox) {
 
 // A user who may read the Run key but not change it. Start-up reads the entry
 // and writes nothing; only an entry that would have to change brings the
-// writing error, at start-up and again at the save on the way out.
+// writing error, once, at start-up: the save on the way out, with the option
+// left alone, does not try again.
 TEST_F(AutoRunTest, ReadOnlyRunKeyFromStartToExit) {
   struct Case {
     const char* what;
@@ -415,8 +490,9 @@ TEST_F(AutoRunTest, ReadOnlyRunKeyFromStartToExit) {
       {"another copy's entry", OtherCopy(), false, nullptr, nullptr},
       // Told once; the option then shows that no entry starts this copy.
       {"a stale entry", Stale(), false, kWriteError, nullptr},
-      // Still starts this copy: on, and tried again at the save.
-      {"the bare path", {{reg::kTypeSz, Text(kExe)}}, true, kWriteError, kWriteError},
+      // Still starts this copy: on. Told once; the save on the way out does
+      // not try again, as the user changed nothing.
+      {"the bare path", {{reg::kTypeSz, Text(kExe)}}, true, kWriteError, nullptr},
       {"no entry", std::nullopt, false, nullptr, nullptr},
   };
   // Any refused part of KEY_WRITE keeps the key from being opened for writing.
@@ -457,8 +533,9 @@ TEST_F(AutoRunTest, ReadOnlyRunKeyFromStartToExit) {
   }
 }
 
-// Each save makes the entry match AutoRun, and opens the Run key for writing
-// only when the entry has to change: an entry that already starts this copy
+// A save that carries out the user's change of the option makes the entry
+// match AutoRun, and opens the Run key for writing only when the entry has to
+// change: an entry that already starts this copy
 // costs no write, so a user who may only read the key sees no error for it.
 // Off removes this copy's entry or one that starts nothing, never another
 // copy's, nor one that cannot be read; on (the user's tick) writes this copy's
@@ -518,6 +595,12 @@ TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
        {{kTypeExpandSz, Text("\"%UserProfile%\\KOLB.exe\"")}}, 0,
        {{kTypeExpandSz, Text("\"%UserProfile%\\KOLB.exe\"")}}, nullptr, false},
       {"off, a stale command longer than 32 KB", false, TooLong(), 0, TooLong(), nullptr, false},
+      {"off, another copy, its name without .exe", false, NoExtension(), 0, NoExtension(), nullptr,
+       false},
+      {"off, a variable in REG_SZ", false, UserFolder(), 0, UserFolder(), nullptr, false},
+      {"off, blanks only", false, {{reg::kTypeSz, Text("  ")}}, 0, {{reg::kTypeSz, Text("  ")}},
+       nullptr, false},
+      {"on, another copy, its name without .exe", true, NoExtension(), 0, Command(), nullptr, true},
       {"on, an unreachable share", true, Unreachable(), 0, Command(), nullptr, true},
 
       {"off, an empty entry", false, {{reg::kTypeSz, Text("")}}, 0, std::nullopt, nullptr, true},
@@ -542,13 +625,14 @@ TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
     SCOPED_TRACE(c.what);
     Prepare();
     world().AddFile(kOtherExe);
+    world().AddFile("C:\\Apps\\Quorvane.exe");
     if (c.before) world().SetValue(kRunKey, kEntry, c.before->first, c.before->second);
     if (c.refused == kNoRunKey) {
       world().keys.erase(KeyName(kRunKey));
     } else if (c.refused != 0) {
       world().refusedAccess[KeyName(kRunKey)] = c.refused;
     }
-    Settings.AutoRun = c.autoRun;
+    ChooseAutoRun(c.autoRun);
     ApplyAutoRun();
     // After a change that could not be made: see FailedChangeShowsWhatTheEntryDoes.
     if (!c.box) {
@@ -574,8 +658,8 @@ TEST_F(AutoRunTest, SaveChangesTheEntryOnlyWhenItDiffers) {
 
 // A change of the entry that cannot be made (the Run key may not be written):
 // an error box says so, and the option then shows what the entry does as it
-// stands, on only while it starts this copy, so that the next save does not
-// try again and show the box once more.
+// stands, on only while it starts this copy. The next save does not try again
+// and show the box once more.
 TEST_F(AutoRunTest, FailedChangeShowsWhatTheEntryDoes) {
   const Entry bare{{reg::kTypeSz, Text(kExe)}};
   struct Case {
@@ -597,13 +681,12 @@ TEST_F(AutoRunTest, FailedChangeShowsWhatTheEntryDoes) {
     world().AddFile(kOtherExe);
     if (c.entry) world().SetValue(kRunKey, kEntry, c.entry->first, c.entry->second);
     world().refusedAccess[KeyName(kRunKey)] = kReadOnly;
-    Settings.AutoRun = c.autoRun;
+    ChooseAutoRun(c.autoRun);
     ApplyAutoRun();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kWriteError});
     EXPECT_EQ(Settings.AutoRun, c.autoRunAfter);
     ApplyAutoRun();  // the save at exit
-    EXPECT_EQ(BoxTexts().size(), c.autoRunAfter && c.entry == bare ? 2u : 1u)
-        << "only a bare path, which starts this copy, is tried again";
+    EXPECT_EQ(BoxTexts().size(), 1u) << "tried once";
     EXPECT_EQ(Contents(kRunKey), RunKeyWith(c.entry));
   }
 }
@@ -632,6 +715,135 @@ TEST_F(AutoRunTest, RefusedTickIsNotShownAsTicked) {
   Shutdown();
   booted_ = false;
   EXPECT_EQ(BoxTexts().size(), 2u) << "no box again at exit";
+}
+
+// The entry is the machine's: while this copy runs an administrator, the
+// installer or another copy may change it. A save changes it only to carry
+// out the user's own change of the option in this run; an OK that leaves the
+// option alone and the save on the way out leave the entry as it stands, and
+// the option shows, whenever the dialog opens, whether that entry starts this
+// copy.
+TEST_F(AutoRunTest, SavesLeaveAnEntryChangedWhileTheProgramRunsAsItStands) {
+  struct Case {
+    const char* what;
+    Entry atStart;
+    Entry changedTo;
+    bool readOnly;
+  } cases[] = {
+      {"this copy's, changed to another copy's", Command(), OtherCopy(), false},
+      {"this copy's, removed", Command(), std::nullopt, false},
+      {"none, another copy's written", std::nullopt, OtherCopy(), false},
+      {"none, this copy's written", std::nullopt, Command(), false},
+      {"another copy's, this copy's written", OtherCopy(), Command(), false},
+      {"this copy's, removed, a read-only Run key", Command(), std::nullopt, true},
+      {"none, this copy's written, a read-only Run key", std::nullopt, Command(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    StoreDefaults();
+    world().exePath = kExe;
+    world().AddFile(kOtherExe);
+    if (c.atStart) world().SetValue(kRunKey, kEntry, c.atStart->first, c.atStart->second);
+    if (c.readOnly) world().refusedAccess[KeyName(kRunKey)] = kReadOnly;
+    Boot();
+    EXPECT_EQ(Settings.AutoRun, c.atStart == Command());
+    world().keys[KeyName(kRunKey)].erase(KeyName(kEntry));
+    if (c.changedTo) world().SetValue(kRunKey, kEntry, c.changedTo->first, c.changedTo->second);
+    const bool startsThisCopy = c.changedTo == Command();
+
+    world().modalScripts.push_back([&](plat::Form& form) {
+      auto& f = static_cast<TOptionsForm&>(form);
+      EXPECT_EQ(f.AutoRunCB.Checked(), startsThisCopy) << "the entry as it stands";
+      f.BitBtn1.Click();
+    });
+    ShowOptions();
+    EXPECT_EQ(Contents(kRunKey), RunKeyWith(c.changedTo)) << "after an OK";
+    Shutdown();
+    booted_ = false;
+    EXPECT_EQ(Contents(kRunKey), RunKeyWith(c.changedTo)) << "after the save on the way out";
+    EXPECT_EQ(RunKeyWrites(), 0);
+    EXPECT_TRUE(world().boxes.empty());
+    EXPECT_EQ(world().openKeys, 0);
+  }
+}
+
+// The user's change in this run is carried out by its OK, against the entry
+// as it stands then, and only once: the save on the way out leaves alone
+// what others do with the entry afterwards.
+TEST_F(AutoRunTest, TheUsersChangeIsCarriedOutOnceByItsOk) {
+  for (bool tick : {true, false}) {
+    SCOPED_TRACE(tick ? "ticked" : "cleared");
+    SetUp();
+    StoreDefaults();
+    world().AddFile(kOtherExe);
+    if (!tick) world().SetValue(kRunKey, kEntry, Command().first, Command().second);
+    Boot();
+    world().modalScripts.push_back([&](plat::Form& form) {
+      auto& f = static_cast<TOptionsForm&>(form);
+      EXPECT_EQ(f.AutoRunCB.Checked(), !tick);
+      f.AutoRunCB.Click();
+      f.BitBtn1.Click();
+    });
+    ShowOptions();
+    EXPECT_EQ(Settings.AutoRun, tick);
+    EXPECT_EQ(Contents(kRunKey), RunKeyWith(tick ? Entry(Command()) : std::nullopt));
+    // An administrator then names another copy.
+    world().SetValue(kRunKey, kEntry, OtherCopy().first, OtherCopy().second);
+    Shutdown();
+    booted_ = false;
+    EXPECT_EQ(Contents(kRunKey), RunKeyWith(OtherCopy()));
+    EXPECT_EQ(RunKeyWrites(), 1);
+    EXPECT_TRUE(world().boxes.empty());
+  }
+}
+
+// Another program may write the entry while this one reads it, between the
+// query of its size and the read of its data. The entry is read again, and
+// one that keeps growing is another copy's: never read as empty, which a
+// cleared option would remove.
+TEST_F(AutoRunTest, AnEntryThatGrowsWhileItIsReadIsNeverReadAsEmpty) {
+  const std::string stale = "\"C:\\Old Place\\KOLB.exe\"";
+  struct Case {
+    const char* what;
+    int growths;  // reads before which the entry grows by one blank
+    bool autoRun;
+    bool rewritten;
+  } cases[] = {
+      {"grows once, a stale entry read again", 1, true, true},
+      {"grows twice", 2, true, true},
+      {"keeps growing", 1000, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare();
+    std::string text = stale;
+    world().SetString(kRunKey, kEntry, text);
+    int growths = c.growths;
+    world().beforeValueRead = [&](const std::string& name) {
+      if (KeyName(name) != KeyName(kEntry) || growths == 0) return;
+      --growths;
+      text += ' ';
+      world().SetString(kRunKey, kEntry, text);
+    };
+    CheckAutoRun();
+    EXPECT_EQ(Settings.AutoRun, c.autoRun);
+    world().beforeValueRead = nullptr;
+    EXPECT_EQ(Contents(kRunKey), RunKeyWith({{reg::kTypeSz, Text(c.rewritten ? kCommand : text)}}));
+
+    // Cleared by the user while the entry keeps growing: not removed.
+    if (c.autoRun) continue;
+    growths = 1000;
+    world().beforeValueRead = [&](const std::string& name) {
+      if (KeyName(name) != KeyName(kEntry)) return;
+      text += ' ';
+      world().SetString(kRunKey, kEntry, text);
+    };
+    ChooseAutoRun(false);
+    ApplyAutoRun();
+    world().beforeValueRead = nullptr;
+    EXPECT_NE(world().FindValue(kRunKey, kEntry), nullptr);
+  }
 }
 
 // The registry model the read-only cases rest on: an open asking for a refused
@@ -674,7 +886,7 @@ TEST_F(AutoRunTest, OtherRunEntriesSurviveStartUpSavesAndShutdown) {
   SaveSettings(Settings);  // as an accepted options dialog does
   EXPECT_EQ(Contents(kRunKey), RunKeyWith(Command()));
 
-  Settings.AutoRun = false;  // unticked in the options dialog
+  ChooseAutoRun(false);  // unticked in the options dialog
   Shutdown();
   EXPECT_EQ(Contents(kRunKey), RunKeyWith(std::nullopt));
   EXPECT_TRUE(world().boxes.empty());

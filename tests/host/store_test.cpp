@@ -246,7 +246,7 @@ TEST_F(StoreTest, RefusedWriteShowsTheErrorWritesNothingAndStillAppliesAutoRun) 
     Boot();
     const KeyContents before = Contents(SettingsKeyPath);
     main().Edit1.UserEdited("40");
-    Settings.AutoRun = true;  // as the options dialog leaves it
+    ChooseAutoRun(true);  // as the options dialog's OK with the option ticked
     world().refusedAccess[KeyName(SettingsKeyPath)] = c.refused;
     SaveProgramSettings();
     if (c.saves) {
