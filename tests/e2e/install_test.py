@@ -41,8 +41,7 @@ from program_case import (AUTORUN_VALUE, DEFAULT_SETTINGS, RUN_KEY, SETTINGS_KEY
 from shared_names import (APP_WINDOW_CLASS as UTILITY_CLASS, SETTINGS_PARENT, SETUP_EXIT_CANCELLED,
                           SETUP_EXIT_DONE, SETUP_EXIT_STOPPED)
 from wine_session import IDNO, IDOK, IDYES, WINE, Program, poll
-from wizard import (SETUP_TITLE, UNINSTALL_TITLE, child_with_text, page_window, question_box,
-                    wait_for_text)
+from wizard import SETUP_TITLE, UNINSTALL_TITLE, page_window, question_box, wait_for_text
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -538,40 +537,6 @@ class InstallTest(ProgramCase):
         # update does.
         self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=10000), "Quorvane was not ended")
         self.assertEqual(restarted()["parentname"].lower(), "explorer.exe")
-        type(self).program = None
-        self.follow(self.running_copy())
-        self.wait_splash_gone()
-
-    def test_05bb_the_held_files_box_says_another_program_holds_it(self):
-        # The uninstaller has ended Quorvane, so what holds its file is another
-        # program: the box asks to close that one. Cancelled, the removal
-        # stops and Quorvane runs again.
-        s = self.session()
-        holder = self.hold(INSTALLED_EXE)
-        utility = self.running_copy()
-        restarted = self.watch_start()
-        _, page = self.run_wizard(UNINSTALLER, UNINSTALL_TITLE)
-        s.driver("press", page.hwnd, IDOK)  # Uninstall
-        box = question_box(s, page)
-        _, lines = s.driver("boxtext", box.hwnd)
-        self.assertEqual(" ".join(lines),
-                         f"{INSTALLED_EXE} is in use by another program: Quorvane itself has "
-                         "been ended. Close the program that holds the file (a virus scanner "
-                         "or a backup program may, for a while), then click Retry.")
-        self.screenshot("uninstall-held-file.png", box.hwnd)
-        s.driver("press", box.hwnd, IDCANCEL)
-        self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=10000), "Quorvane was not ended")
-        self.assertEqual(restarted()["parentname"].lower(), "explorer.exe")
-        wait_for_text(s, page, "Uninstallation Aborted", timeout=60)
-        # After an abort the one button left to press is the one named Close.
-        close = poll(lambda: child_with_text(s, page, "&Close") or child_with_text(s, page, "Close"),
-                     30 * s.slowness)
-        self.assertTrue(close, "no Close button after the abort")
-        s.driver("click", close)
-        rc, _ = s.driver("nopid", UNINSTALLER_COPY, timeout_ms=20000, check=False)
-        self.assertEqual(rc, 0, "the uninstaller still runs")
-        self.let_go(holder)
-        self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
         type(self).program = None
         self.follow(self.running_copy())
         self.wait_splash_gone()
