@@ -54,6 +54,12 @@ endif()
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   list(APPEND QV_WIN_FLAGS -march=i386 -mtune=generic)
 endif()
+# Size (both builds): -Oz (GCC 12 and later) is -Os that also takes the
+# shorter encoding where -Os would take the faster one (a push and pop for a
+# constant, say): 512 bytes less in the shipped program. The program spends
+# its time in Windows; the engine's one busy loop, the fill, is the string
+# instruction of platform/win32/string_ops.h either way.
+list(APPEND QV_WIN_FLAGS -Oz)
 # The same sources give the same bytes in any folder (scripts/check-reproducible.sh
 # checks the release): wherever the compiler records a path (__FILE__, debugging
 # information), the source folder is written as "." and the build folder as "build".
