@@ -26,14 +26,14 @@ namespace plat::win32 {
 
 // Writes `count` bytes of `value` from `dest` up.
 inline void StoreBytes(void* dest, unsigned char value, std::size_t count) {
-  std::size_t pattern = value * (~std::size_t{0} / 0xff);  // value in every byte
+  const std::size_t pattern = value * (~std::size_t{0} / 0xff);  // value in every byte
   std::size_t words = count / sizeof pattern;
   std::size_t rest = count % sizeof pattern;
   asm volatile(QV_REP_STOS_WORD "\n\t"
                "mov %3, %1\n\t"
                "rep stosb"
-               : "+D"(dest), "+c"(words), "+a"(pattern)
-               : "r"(rest)
+               : "+D"(dest), "+c"(words)
+               : "a"(pattern), "r"(rest)
                : "memory");
 }
 
