@@ -24,14 +24,15 @@ struct Bounds {
   int height = 0;
 };
 
-// A control's bounds as a form describes them: the forms state the places of
-// all their controls, and 16 bits a figure halve the room those descriptions
-// take in the program. A control keeps its bounds as Bounds.
+// A control's bounds as a form's description states them, passed by value:
+// 16 bits a figure are room enough, and the program then keeps no 16-byte
+// record for each control it creates. A control keeps its bounds as Bounds;
+// any Bounds converts to a place.
 class Place {
  public:
   constexpr Place(std::int16_t left, std::int16_t top, std::int16_t width, std::int16_t height)
       : left_(left), top_(top), width_(width), height_(height) {}
-  constexpr Place(const Bounds& b)  // NOLINT: any Bounds serves as a place
+  constexpr Place(const Bounds& b)
       : left_(static_cast<std::int16_t>(b.left)),
         top_(static_cast<std::int16_t>(b.top)),
         width_(static_cast<std::int16_t>(b.width)),
