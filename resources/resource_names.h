@@ -1,6 +1,7 @@
 /* The names of the program's resources, for the resource script and the
    program alike: the script names each resource by one of these macros, and
-   the program asks for the same macro turned into text. Keep to what the
+   the program asks for the same macro, turned into text for a named resource
+   (the icons, which tests also load by name) or as a number. Keep to what the
    resource compiler's preprocessor understands: macros only, and C++ inside
    the RC_INVOKED guard. */
 #ifndef QUORVANE_RESOURCE_NAMES_H
