@@ -24,7 +24,7 @@ namespace {
 constexpr std::uint64_t kMB = 1ull << 20;
 constexpr std::uint64_t kSizesMB[] = {64, 256, 512};
 constexpr int kDefaultRuns = 5;
-constexpr double kTargetRatio = 0.9;
+constexpr double kTargetRatio = 0.97;
 
 double Seconds(LONGLONG ticks) {
   static const LONGLONG frequency = [] {

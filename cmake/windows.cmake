@@ -50,6 +50,24 @@ set(QV_WIN_FLAGS ${QV_WIN_SIZE_FLAGS} -ffunction-sections -Wall -Wextra -fno-exc
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   list(APPEND QV_WIN_FLAGS -mpreferred-stack-boundary=2 -fomit-frame-pointer)
 endif()
+# The processor (32-bit only). The compiler's default for i686 is the Pentium
+# Pro, whose conditional moves (CMOV, FCMOV) and FCOMI a Pentium, K6, 6x86 or
+# 486 does not have: there the program would stop at its first one. Windows 95
+# runs on a 386DX (Windows 98 and NT 4 on a 486), so the program is built for a
+# 386 with its floating-point unit: -march=i386 leaves out every later
+# instruction (BSWAP, CMPXCHG, XADD, CPUID, RDTSC, MMX, SSE...) and, on its
+# own, tunes for the 386 as well; -mtune=generic keeps the code as it is
+# scheduled for the processors most users have. scripts/check-cpu.sh checks
+# the shipped program's disassembly, what the runtime libraries bring included.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  list(APPEND QV_WIN_FLAGS -march=i386 -mtune=generic)
+endif()
+# Size (both builds): -Oz (GCC 12 and later) is -Os that also takes the
+# shorter encoding where -Os would take the faster one (a push and pop for a
+# constant, say): 512 bytes less in the shipped program. The program spends
+# its time in Windows; the engine's one busy loop, the fill, is the string
+# instruction of platform/win32/string_ops.h either way.
+list(APPEND QV_WIN_FLAGS -Oz)
 # The same sources give the same bytes in any folder (scripts/check-reproducible.sh
 # checks the release): wherever the compiler records a path (__FILE__, debugging
 # information), the source folder is written as "." and the build folder as "build".
@@ -78,6 +96,10 @@ target_include_directories(quorvane_objects PRIVATE ${PROJECT_SOURCE_DIR}
   ${PROJECT_BINARY_DIR}/resources)
 target_compile_options(quorvane_objects PRIVATE ${QV_WIN_FLAGS}
   $<$<COMPILE_LANGUAGE:CXX>:-fwhole-program>)
+# mingw's headers declare some C functions (the character classes) as imported
+# from the C runtime DLL; the program defines them itself (below, at the link).
+set(QV_PROGRAM_DEFINITIONS _CRTIMP=)
+target_compile_definitions(quorvane_objects PRIVATE ${QV_PROGRAM_DEFINITIONS})
 
 # Base relocations, with the flags that let Windows place the program at any
 # address (DYNAMIC_BASE; HIGH_ENTROPY_VA, any 64-bit address, for x86_64) and
@@ -102,10 +124,18 @@ endif()
 # No link time in the PE header (the field stays 0; Windows reads it only as
 # information): the same commit links to the same bytes at any time.
 list(APPEND QV_WIN_LINK_OPTIONS -Wl,--no-insert-timestamp)
-set(QV_PROGRAM_LINK_OPTIONS ${QV_WIN_LINK_OPTIONS} -nostartfiles -Wl,-e,${QV_ENTRY})
+#
+# No C runtime DLL either (-nodefaultlibs): the C functions the program and the
+# compiler call are its own (platform/win32/c_runtime.cpp, c_heap.cpp), and the
+# link names only the libraries below. libmingw32 and libgcc give two empty
+# lists (of imported-data references and of constructors) that entry.cpp reads;
+# libstdc++ is named for its members that may yet be needed. Any C function
+# the program does not define is an undefined reference here.
+set(QV_PROGRAM_LINK_OPTIONS ${QV_WIN_LINK_OPTIONS} -nostartfiles -nodefaultlibs
+  -Wl,-e,${QV_ENTRY})
 # No comctl32: it is loaded from the system folder at run time
 # (platform/win32/late_bound.cpp), never from beside the program.
-set(QV_WIN_LIBS shell32 advapi32 gdi32 user32 kernel32)
+set(QV_WIN_LIBS stdc++ mingw32 gcc shell32 advapi32 gdi32 user32 kernel32)
 
 add_executable(Quorvane WIN32 $<TARGET_OBJECTS:quorvane_objects>)
 # The link map (Quorvane.map) says which object or library member brought in

@@ -42,7 +42,7 @@ enum class Property { Text, Font, Enabled, Visible, Position, Checked, Selection
 
 class Control {
  public:
-  Control(ControlKind kind, Control* parent, const Bounds& bounds);
+  Control(ControlKind kind, Control* parent, Place bounds);
   virtual ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -127,7 +127,7 @@ char AccessKey(const std::string& caption);
 
 class Label : public Control {
  public:
-  Label(Control& parent, const Bounds& bounds, const char* caption, Align align = Align::Left,
+  Label(Control& parent, Place bounds, const char* caption, Align align = Align::Left,
         const Font* font = nullptr);
   Align Alignment() const { return align_; }
   bool WordWrap = false;
@@ -147,7 +147,7 @@ class Label : public Control {
 class Panel : public Control {
  public:
   enum class Bevels { RaisedInLoweredOut, LoweredBoth };
-  Panel(Control& parent, const Bounds& bounds, Bevels bevels, Colour colour = kButtonFaceColour);
+  Panel(Control& parent, Place bounds, Bevels bevels, Colour colour = kButtonFaceColour);
   Bevels GetBevels() const { return bevels_; }
   Colour Background() const { return colour_; }
 
@@ -158,13 +158,13 @@ class Panel : public Control {
 
 class GroupBox : public Control {
  public:
-  GroupBox(Control& parent, const Bounds& bounds, const char* caption);
+  GroupBox(Control& parent, Place bounds, const char* caption);
 };
 
 // A sunken box drawn around other controls.
 class Bevel : public Control {
  public:
-  Bevel(Control& parent, const Bounds& bounds);
+  Bevel(Control& parent, Place bounds);
 };
 
 // A push button. Enter presses the default button, Esc the cancel button
@@ -172,8 +172,8 @@ class Bevel : public Control {
 class Button : public Control {
  public:
   // modalResult: closes a modal form with that result when pressed (0: none).
-  Button(Control& parent, const Bounds& bounds, const char* caption, int modalResult = 0);
-  Button(Control& parent, const Bounds& bounds, const char* caption, const Event& onClick,
+  Button(Control& parent, Place bounds, const char* caption, int modalResult = 0);
+  Button(Control& parent, Place bounds, const char* caption, const Event& onClick,
          int modalResult = 0);
   bool IsDefault = false;
   bool IsCancel = false;
@@ -196,7 +196,7 @@ class SpeedButton : public Control {
  public:
   // glyphResource: the name of a bitmap resource, which must outlive the
   // button (one of the program's resource names).
-  SpeedButton(Control& parent, const Bounds& bounds, const char* caption, const char* glyphResource,
+  SpeedButton(Control& parent, Place bounds, const char* caption, const char* glyphResource,
               const Event& onClick = {});
   const char* Glyph() const { return glyph_; }
   Event OnClick;
@@ -208,7 +208,7 @@ class SpeedButton : public Control {
 
 class Edit : public Control {
  public:
-  Edit(Control& parent, const Bounds& bounds, const char* text);
+  Edit(Control& parent, Place bounds, const char* text);
   bool Focusable() const override { return true; }
   Event OnChange;
   // The user changed the text (typing, pasting): the change event follows.
@@ -230,7 +230,7 @@ class Edit : public Control {
 // by `increment`, without wrapping round at either end.
 class UpDown : public Control {
  public:
-  UpDown(Control& parent, const Bounds& bounds, Edit& buddy, int min, int max, int position,
+  UpDown(Control& parent, Place bounds, Edit& buddy, int min, int max, int position,
          int increment = 1, bool thousands = true);
   int Min() const { return min_; }
   int Max() const { return max_; }
@@ -267,7 +267,7 @@ class Image : public Control {
   // A bitmap, or an icon group drawn at 32x32.
   enum class Kind { Bitmap, Icon };
   // resource: a resource name that outlives the image (one of the program's).
-  Image(Control& parent, const Bounds& bounds, const char* resource, Kind kind = Kind::Bitmap);
+  Image(Control& parent, Place bounds, const char* resource, Kind kind = Kind::Bitmap);
   const char* Resource() const { return resource_; }
   Kind GetKind() const { return kind_; }
 
@@ -279,7 +279,7 @@ class Image : public Control {
 // A check box. Setting its state raises no event; a click does.
 class CheckBox : public Control {
  public:
-  CheckBox(Control& parent, const Bounds& bounds, const char* caption);
+  CheckBox(Control& parent, Place bounds, const char* caption);
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
   bool Focusable() const override { return true; }
@@ -297,7 +297,7 @@ class CheckBox : public Control {
 // and the arrow keys move within it.
 class RadioGroup : public Control {
  public:
-  RadioGroup(Control& parent, const Bounds& bounds, const char* caption,
+  RadioGroup(Control& parent, Place bounds, const char* caption,
              std::initializer_list<const char*> items);
   const std::vector<std::string>& Items() const { return items_; }
   int ItemIndex() const { return index_; }
@@ -325,7 +325,7 @@ class TabSheet;
 // (the arrow keys then move between its tabs).
 class PageControl : public Control {
  public:
-  PageControl(Control& parent, const Bounds& bounds);
+  PageControl(Control& parent, Place bounds);
   const std::vector<TabSheet*>& Pages() const { return pages_; }
   TabSheet* ActivePage() const { return active_; }
   int ActivePageIndex() const;  // -1: no page

@@ -24,6 +24,25 @@ struct Bounds {
   int height = 0;
 };
 
+// A control's bounds as a form's description states them, passed by value:
+// 16 bits a figure are room enough, and the program then keeps no 16-byte
+// record for each control it creates. A control keeps its bounds as Bounds;
+// any Bounds converts to a place.
+class Place {
+ public:
+  constexpr Place(std::int16_t left, std::int16_t top, std::int16_t width, std::int16_t height)
+      : left_(left), top_(top), width_(width), height_(height) {}
+  constexpr Place(const Bounds& b)
+      : left_(static_cast<std::int16_t>(b.left)),
+        top_(static_cast<std::int16_t>(b.top)),
+        width_(static_cast<std::int16_t>(b.width)),
+        height_(static_cast<std::int16_t>(b.height)) {}
+  constexpr operator Bounds() const { return Bounds{left_, top_, width_, height_}; }
+
+ private:
+  std::int16_t left_, top_, width_, height_;
+};
+
 // 0x00BBGGRR like a Windows COLORREF. Values with the top byte set name a
 // system colour by its index (as the window-text colour below).
 using Colour = std::uint32_t;

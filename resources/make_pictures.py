@@ -9,8 +9,9 @@ ART_DIR/pictures.txt lists the pictures to build, one a line:
 
 Kinds:
     icon     an icon group, one 16-colour image per source drawing (square, 16 to 48 pixels)
-    glyph    a 16-colour speed-button bitmap: the drawing (normal state) with a greyed,
-             embossed copy (disabled state) to its right; transparent pixels take the
+    glyph    a 16-colour speed-button bitmap, its palette only the standard colours it
+             uses: the drawing (normal state) with a greyed, embossed copy (disabled
+             state) to its right; transparent pixels take the
              colour of the bottom-left pixel, which the button treats as see-through
     bitmap8  a 256-colour bitmap composed by a scene file, written run-length encoded
              (BI_RLE8) with a palette of only the colours it uses
@@ -222,29 +223,56 @@ def rle8_literal(values):
     return out
 
 
+def rle8_row(row):
+    """The shortest encoding of one row of indices. A run (count, index) costs 2 bytes for
+    1 to 255 equal indices; a literal stretch of n (3 to 255) costs 2 + n bytes, and one
+    more when n is odd. best[x] is the fewest bytes that encode the row's first x pixels:
+    the cheapest of a run or a literal stretch ending at x after an earlier best. For the
+    stretches, best[s] - s is kept apart for even and odd s (the odd lengths pay one more),
+    so that each x takes two minimums over a slice."""
+    width = len(row)
+    big = 1 << 30
+    best = [0] * (width + 1)
+    last = [None] * (width + 1)  # the start of the piece that ends at x, and whether a run
+    keyed = ([big] * (width + 1), [big] * (width + 1))  # best[s] - s, by the parity of s
+    keyed[0][0] = 0
+    run_from = 0  # where the stretch of equal indices that ends at x - 1 begins
+    for x in range(1, width + 1):
+        if row[x - 1] != row[run_from]:
+            run_from = x - 1
+        lo = max(run_from, x - RLE_LONGEST)
+        cost = min(best[lo:x])
+        best[x], last[x] = cost + 2, (best.index(cost, lo, x), True)
+        lo, hi = max(0, x - RLE_LONGEST), x - RLE_SHORTEST_LITERAL + 1
+        if hi > lo:
+            for parity, extra in ((x % 2, 0), (1 - x % 2, 1)):
+                low = min(keyed[parity][lo:hi])
+                if low + x + 2 + extra < best[x]:
+                    best[x] = low + x + 2 + extra
+                    last[x] = (keyed[parity].index(low, lo, hi), False)
+        keyed[x % 2][x] = best[x] - x
+    pieces = []
+    x = width
+    while x > 0:
+        start, run = last[x]
+        pieces.append((start, x, run))
+        x = start
+    out = bytearray()
+    for start, end, run in reversed(pieces):
+        if run:
+            out += bytes((end - start, row[start]))
+        else:
+            out += rle8_literal(row[start:end])
+    return out
+
+
 def rle8_rows(indices, width, height):
     """Pixel rows bottom-up in the run-length encoding of 256-colour bitmaps (BI_RLE8):
     (count, index) repeats an index; (0, 0) ends a row, and (0, 1) ends the bitmap in place
     of the last row's end."""
     out = bytearray()
     for y in reversed(range(height)):
-        row = indices[y]
-        literal = []
-        x = 0
-        while x < width:
-            run = 1
-            while x + run < width and run < RLE_LONGEST and row[x + run] == row[x]:
-                run += 1
-            # A run of 2 costs as much inside a literal stretch as on its own, and a lone
-            # run of 2 between literal pixels would split the stretch.
-            if run >= 3 or (run == 2 and not literal):
-                out += rle8_literal(literal)
-                literal = []
-                out += bytes((run, row[x]))
-            else:
-                literal += row[x:x + run]
-            x += run
-        out += rle8_literal(literal)
+        out += rle8_row(indices[y][:width])
         out += bytes((0, 0))
     out[-1] = 1
     return bytes(out)
@@ -351,7 +379,10 @@ def build_glyph(art_dir, sources):
         for x, c in enumerate(row):
             if c is TRANSPARENT:
                 row[x] = GLYPH_BACKGROUND
-    return bitmap_file(both, 4, [rgb for _, rgb in VGA16])
+    # The palette lists only the standard colours drawn, in the system palette's order: a
+    # 16-colour bitmap may name fewer than 16, and each one left out is four bytes less.
+    drawn = set(both.colours())
+    return bitmap_file(both, 4, [rgb for _, rgb in VGA16 if rgb in drawn])
 
 
 # --- Scenes ------------------------------------------------------------------------------

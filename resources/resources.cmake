@@ -24,6 +24,7 @@ add_custom_command(
   VERBATIM)
 
 # The resource compiler does not track the files that the script includes, so
-# the .rc is rebuilt whenever a picture or the version changes.
+# the .rc is rebuilt whenever a picture, the version or a resource's name changes.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/quorvane.rc PROPERTIES
-  OBJECT_DEPENDS "${QV_PICTURES};${CMAKE_CURRENT_LIST_DIR}/version.h")
+  OBJECT_DEPENDS
+  "${QV_PICTURES};${CMAKE_CURRENT_LIST_DIR}/version.h;${CMAKE_CURRENT_LIST_DIR}/resource_names.h")

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Lists the DLL imports of a Windows executable and fails when it needs a DLL
-# outside the allowed set, or a function that Windows 95 or NT 4 lacks (the
-# loader would refuse to start the program). Prints the imports and the
-# executable's size in bytes.
+# outside the allowed set, a C runtime DLL, or a function that Windows 95 or
+# NT 4 lacks (the loader would refuse to start the program). Prints the
+# imports and the executable's size in bytes.
 #
 # Usage: scripts/check-imports.sh [--allow-dll NAME]... PROGRAM.exe
 # --allow-dll adds a DLL to the allowed set, one that those systems have but
-# the program has no business with (the installer's ole32, say); the functions
-# it imports from there are still checked. Works on DLLs as well.
+# the program has no business with (the installer's ole32, say, or the msvcrt
+# of one of its plug-ins); the functions it imports from there are still
+# checked. Works on DLLs as well.
 # The objdump of the matching mingw-w64 toolchain is used; OBJDUMP overrides it.
 set -euo pipefail
 
@@ -29,16 +30,19 @@ if [[ ! -f $exe ]]; then
   exit 2
 fi
 
-# The DLLs every target system has (msvcrt.dll comes with Windows 98 and NT 4
-# and with the usual runtime update on Windows 95) and always takes from its
-# own folder: the "known DLLs" (the registry's Session Manager\KnownDLLs, with
-# the DLLs those depend on, msvcrt among them), which the loader takes before
-# it looks in the program's folder. A DLL outside them, imported, is looked for
-# first beside the program, where anyone who can put a file next to a
-# downloaded copy could supply it: comctl32, for one, is loaded at run time
-# from the system folder by its full path instead.
-allowed_dlls=(kernel32 user32 gdi32 advapi32 shell32 msvcrt)
+# The DLLs every target system has and always takes from its own folder: the
+# "known DLLs" (the registry's Session Manager\KnownDLLs, with the DLLs those
+# depend on), which the loader takes before it looks in the program's folder.
+# A DLL outside them, imported, is looked for first beside the program, where
+# anyone who can put a file next to a downloaded copy could supply it:
+# comctl32, for one, is loaded at run time from the system folder by its full
+# path instead.
+allowed_dlls=(kernel32 user32 gdi32 advapi32 shell32)
 allowed_dlls+=("${extra_dlls[@]/%.dll/}")
+# C runtime DLLs, refused with a reason of their own unless allowed by name:
+# the very first Windows 95 has none, later systems each their own version,
+# and the program carries the few C functions it uses itself.
+crt_dlls=('msvcr*' 'msvcp*' ucrtbase 'ucrtbased' 'api-ms-win-crt-*' crtdll 'vcruntime*')
 
 # Functions that Windows 95 or NT 4 lacks, as shell patterns over the import
 # name. Grouped by the DLL that exports them, though a match anywhere fails.
@@ -159,7 +163,15 @@ while read -r dll; do
   name=${name%.dll}
   ok=0
   for a in "${allowed_dlls[@]}"; do [[ $name == "$a" ]] && ok=1; done
-  ((ok)) || problems+=("$dll: outside ${allowed_dlls[*]}: looked for beside the program first")
+  ((ok)) && continue
+  for pattern in "${crt_dlls[@]}"; do
+    # shellcheck disable=SC2053
+    if [[ $name == $pattern ]]; then
+      problems+=("$dll: a C runtime DLL, which the program must not need")
+      continue 2
+    fi
+  done
+  problems+=("$dll: outside ${allowed_dlls[*]}: looked for beside the program first")
 done < <(awk '{ print $1 }' <<<"$imports" | sort -fu)
 
 while read -r dll function; do

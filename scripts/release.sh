@@ -130,6 +130,9 @@ echo "== release $version"
 # (the finish page of the modern interface).
 plugins=/usr/share/nsis/Plugins/x86-ansi
 installer_dlls=(--allow-dll ole32 --allow-dll comdlg32 --allow-dll comctl32)
+# The System plug-in is also built on the C runtime DLL (msvcrt), which the
+# program itself does without; the README says what the installer needs.
+system_dlls=(--allow-dll msvcrt)
 check() {
   local report
   if ! report=$(bash scripts/check-imports.sh "$@" 2>&1); then
@@ -139,7 +142,8 @@ check() {
   echo "$report" | tail -n 1
 }
 check "$exe"
-for plugin in System UserInfo nsDialogs; do
+check "${installer_dlls[@]}" "${system_dlls[@]}" "$plugins/System.dll"
+for plugin in UserInfo nsDialogs; do
   check "${installer_dlls[@]}" "$plugins/$plugin.dll"
 done
 

@@ -63,9 +63,12 @@ else
 fi
 if ((win32_built)); then
   step "win32 import check" bash scripts/check-imports.sh "$out/win32/Quorvane.exe"
+  step "win32 instructions a 386 has" bash scripts/check-cpu.sh "$out/win32/Quorvane.exe" \
+    --installer-stubs installer/quorvane.nsi
   step "win32 size within its goal" python3 bench/size_report.py --build "$out/win32" --gate
 else
   skipped "win32 import check" "the win32 build failed"
+  skipped "win32 instructions a 386 has" "the win32 build failed"
   skipped "win32 size within its goal" "the win32 build failed"
 fi
 if ((win64_built)); then

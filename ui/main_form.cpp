@@ -36,12 +36,21 @@ TLBMainForm::TLBMainForm()
   SummaryDesign = {std::max(right(Label2), right(Label5)), right(TotalPhysLbl), right(AvailPhysLbl),
                    right(PercentUsedLbl), right(Bevel1) - 1};
 
-  FreeNowBtn.OnClick = [this] { FreeNowBtnClick(); };
+  // A handler that several controls and menu items share is made once: each
+  // lambda would otherwise bring its own calling function.
+  const plat::Event freeNow = [this] { FreeNowBtnClick(); };
+  const plat::Event options = [this] { OptionsSBClick(); };
+  const plat::Event about = [this] { HelpSBClick(); };
+  const plat::Event hide = [this] { MinimizeSBClick(); };
+  const plat::Event exit = [this] { ExitSBClick(); };
+  const plat::Event autoClean = [this] { AutoCleanMIClick(); };
+
+  FreeNowBtn.OnClick = freeNow;
   Edit1.OnChange = [this] { return Edit1Change(); };
-  OptionsSB.OnClick = [this] { OptionsSBClick(); };
-  HelpSB.OnClick = [this] { HelpSBClick(); };
-  MinimizeSB.OnClick = [this] { MinimizeSBClick(); };
-  ExitSB.OnClick = [this] { ExitSBClick(); };
+  OptionsSB.OnClick = options;
+  HelpSB.OnClick = about;
+  MinimizeSB.OnClick = hide;
+  ExitSB.OnClick = exit;
 
   DisplayTimer.OnTimer = [this] { DisplayTimerTimer(); };
   AutoFreeTimer.OnTimer = [this] { AutoFreeTimerTimer(); };
@@ -52,25 +61,25 @@ TLBMainForm::TLBMainForm()
   plat::App().OnShowRequest = [this] { AppShowRequest(); };
 
   PopupMenu1.OnPopup = [this] { PopupMenu1Popup(); };
-  N11.OnClick = [this] { OptionsSBClick(); };
-  N21.OnClick = [this] { HelpSBClick(); };
+  N11.OnClick = options;
+  N21.OnClick = about;
   ShowMI.OnClick = [this] { ShowMIClick(); };
-  HideMI.OnClick = [this] { MinimizeSBClick(); };
-  AutoCleanMI.OnClick = [this] { AutoCleanMIClick(); };
+  HideMI.OnClick = hide;
+  AutoCleanMI.OnClick = autoClean;
   AutoCleanMI.Checked = true;
-  FreeNowMI.OnClick = [this] { FreeNowBtnClick(); };
+  FreeNowMI.OnClick = freeNow;
   FreeNowMI.Default = true;
-  N31.OnClick = [this] { ExitSBClick(); };
+  N31.OnClick = exit;
 
   PopupMenu2.OnPopup = [this] { PopupMenu2Popup(); };
-  MenuItem1.OnClick = [this] { OptionsSBClick(); };
-  MenuItem2.OnClick = [this] { HelpSBClick(); };
-  MenuItem5.OnClick = [this] { MinimizeSBClick(); };
-  AutoCleanMI2.OnClick = [this] { AutoCleanMIClick(); };
+  MenuItem1.OnClick = options;
+  MenuItem2.OnClick = about;
+  MenuItem5.OnClick = hide;
+  AutoCleanMI2.OnClick = autoClean;
   AutoCleanMI2.Checked = true;
-  FreeNowMI2.OnClick = [this] { FreeNowBtnClick(); };
+  FreeNowMI2.OnClick = freeNow;
   FreeNowMI2.Default = true;
-  MenuItem10.OnClick = [this] { ExitSBClick(); };
+  MenuItem10.OnClick = exit;
 }
 
 TLBMainForm::~TLBMainForm() {

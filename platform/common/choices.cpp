@@ -7,7 +7,7 @@
 
 namespace plat {
 
-CheckBox::CheckBox(Control& parent, const Bounds& bounds, const char* caption)
+CheckBox::CheckBox(Control& parent, Place bounds, const char* caption)
     : Control(ControlKind::CheckBox, &parent, bounds) {
   StoreText(caption);
   CreatePeer();
@@ -25,7 +25,7 @@ void CheckBox::Click() {
   App().Dispatch(OnClick);
 }
 
-RadioGroup::RadioGroup(Control& parent, const Bounds& bounds, const char* caption,
+RadioGroup::RadioGroup(Control& parent, Place bounds, const char* caption,
                        std::initializer_list<const char*> items)
     : Control(ControlKind::RadioGroup, &parent, bounds), items_(items.begin(), items.end()) {
   StoreText(caption);

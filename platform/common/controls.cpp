@@ -9,7 +9,7 @@
 
 namespace plat {
 
-Control::Control(ControlKind kind, Control* parent, const Bounds& bounds)
+Control::Control(ControlKind kind, Control* parent, Place bounds)
     : kind_(kind), parent_(parent), bounds_(bounds) {
   if (parent_) {
     parent_->children_.push_back(this);
@@ -117,7 +117,7 @@ void Control::SetText(const std::string& text) {
   TextChanged();
 }
 
-Label::Label(Control& parent, const Bounds& bounds, const char* caption, Align align,
+Label::Label(Control& parent, Place bounds, const char* caption, Align align,
              const Font* font)
     : Control(ControlKind::Label, &parent, bounds), align_(align) {
   StoreText(caption);
@@ -130,28 +130,28 @@ void Label::Click() {
   App().Dispatch(OnClick);
 }
 
-Panel::Panel(Control& parent, const Bounds& bounds, Bevels bevels, Colour colour)
+Panel::Panel(Control& parent, Place bounds, Bevels bevels, Colour colour)
     : Control(ControlKind::Panel, &parent, bounds), bevels_(bevels), colour_(colour) {
   CreatePeer();
 }
 
-GroupBox::GroupBox(Control& parent, const Bounds& bounds, const char* caption)
+GroupBox::GroupBox(Control& parent, Place bounds, const char* caption)
     : Control(ControlKind::GroupBox, &parent, bounds) {
   StoreText(caption);
   CreatePeer();
 }
 
-Bevel::Bevel(Control& parent, const Bounds& bounds) : Control(ControlKind::Bevel, &parent, bounds) {
+Bevel::Bevel(Control& parent, Place bounds) : Control(ControlKind::Bevel, &parent, bounds) {
   CreatePeer();
 }
 
-Button::Button(Control& parent, const Bounds& bounds, const char* caption, int modalResult)
+Button::Button(Control& parent, Place bounds, const char* caption, int modalResult)
     : Control(ControlKind::Button, &parent, bounds), modalResult_(modalResult) {
   StoreText(caption);
   CreatePeer();
 }
 
-Button::Button(Control& parent, const Bounds& bounds, const char* caption, const Event& onClick,
+Button::Button(Control& parent, Place bounds, const char* caption, const Event& onClick,
                int modalResult)
     : Button(parent, bounds, caption, modalResult) {
   OnClick = onClick;
@@ -165,7 +165,7 @@ void Button::Click() {
   if (result != mrNone && !App().Terminated()) OwnerForm().SetModalResult(result);
 }
 
-SpeedButton::SpeedButton(Control& parent, const Bounds& bounds, const char* caption,
+SpeedButton::SpeedButton(Control& parent, Place bounds, const char* caption,
                          const char* glyphResource, const Event& onClick)
     : Control(ControlKind::SpeedButton, &parent, bounds), OnClick(onClick), glyph_(glyphResource) {
   StoreText(caption);
@@ -177,7 +177,7 @@ void SpeedButton::Click() {
   App().Dispatch(OnClick);
 }
 
-Edit::Edit(Control& parent, const Bounds& bounds, const char* text)
+Edit::Edit(Control& parent, Place bounds, const char* text)
     : Control(ControlKind::Edit, &parent, bounds) {
   StoreText(text);
   CreatePeer();
@@ -210,7 +210,7 @@ bool Edit::Typing() const {
   return typingEdit == this;
 }
 
-Image::Image(Control& parent, const Bounds& bounds, const char* resource, Kind kind)
+Image::Image(Control& parent, Place bounds, const char* resource, Kind kind)
     : Control(ControlKind::Image, &parent, bounds), resource_(resource), kind_(kind) {
   CreatePeer();
 }
@@ -259,7 +259,7 @@ Result<int> SpinTextToInt(const std::string& text) {
   return static_cast<int>(value);
 }
 
-UpDown::UpDown(Control& parent, const Bounds& bounds, Edit& buddy, int min, int max, int position,
+UpDown::UpDown(Control& parent, Place bounds, Edit& buddy, int min, int max, int position,
                int increment, bool thousands)
     : Control(ControlKind::UpDown, &parent, bounds),
       buddy_(buddy),

@@ -21,7 +21,7 @@ Bounds PageArea(const PageControl& pages) {
 
 }  // namespace
 
-PageControl::PageControl(Control& parent, const Bounds& bounds)
+PageControl::PageControl(Control& parent, Place bounds)
     : Control(ControlKind::PageControl, &parent, bounds) {
   CreatePeer();
 }

@@ -15,7 +15,7 @@
 //    message the library would give (formatted as the library formats it),
 //    and pulls in none of the library's classes or strings.
 //
-// 3. operator new and delete, on the C runtime's heap. The library's new
+// 3. operator new and delete, on malloc's heap (c_heap.cpp). The library's new
 //    throws std::bad_alloc; this one ends the program the same way, with
 //    "Out of memory".
 //

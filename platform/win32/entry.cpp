@@ -7,8 +7,8 @@
 // uses none of those services, so here the entry calls main directly and ends
 // the process with what it returns. What the program does rely on still
 // happens:
-// - the heap: operator new and the containers use msvcrt's malloc, which the
-//   C runtime DLL makes ready when it is loaded, before any entry point runs;
+// - the heap: malloc, operator new and the containers use the process heap
+//   (c_heap.cpp), which Windows makes before any entry point runs;
 // - static constructors: GCC makes main itself call __main first, which runs
 //   the constructors that the linker lists (__CTOR_LIST__). __main is defined
 //   here: the library's version also registers their destructors and brings
@@ -19,8 +19,7 @@
 //   rather than run with references left unpatched.
 // Destructors of static objects are not run at the end: the settings are
 // saved before the loop ends, and ExitProcess gives back every window,
-// handle and block the process holds. (The C runtime DLL's own atexit would
-// run them while the DLLs they call are being detached.)
+// handle and block the process holds.
 #include <cstddef>
 #include <cstdlib>
 

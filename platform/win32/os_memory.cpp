@@ -1,8 +1,8 @@
 // Memory status and the committed, zero-written blocks of the free-up engine.
-#include <cstring>
 #include <limits>
 
 #include "platform/memory_os.h"
+#include "platform/win32/string_ops.h"
 #include "platform/win32/win32_internal.h"
 
 namespace plat {
@@ -56,11 +56,8 @@ Block AllocateZeroFilledBlock(std::uint64_t size) {
   }
   // Fresh pages already read as zero, but only a write makes each one resident,
   // which is what pushes other programs' pages out of physical memory. The
-  // runtime's memset is called through a volatile pointer: the compiler can
-  // neither drop the writes nor (optimising for size) turn them into a
-  // byte-wise store loop. A local one, so that it takes no room in the file.
-  void* (*volatile fill)(void*, int, std::size_t) = std::memset;
-  fill(base, 0, bytes);
+  // store is written in assembly: the compiler cannot drop it.
+  win32::StoreBytes(base, 0, bytes);
   return Block{base, size};
 }
 

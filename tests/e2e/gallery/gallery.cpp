@@ -11,6 +11,7 @@
 #include "platform/notify_icon.h"
 #include "platform/shell_os.h"
 #include "platform/timer.h"
+#include "resources/resource_names.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ class SettingsDialog : public plat::Form {
 
   SettingsDialog() : plat::Form(286, 268, "Settings", plat::FrameStyle::FixedDialog, kDialogFont) {
     ok.IsDefault = true;
-    ok.Glyph = "OKGLYPH";
+    ok.Glyph = res::kOkGlyph;
     cancel.IsCancel = true;
-    cancel.Glyph = "EXITGLYPH";
+    cancel.Glyph = res::kExitGlyph;
     plat::App().ReportError(SetTabOrder({&ok, &pages, &cancel}));
     plat::App().ReportError(
         work.SetTabOrder({&enable, &size, &attempts, &every, &threshold, &errors}));
