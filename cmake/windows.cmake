@@ -41,6 +41,8 @@ enable_language(RC)
 #                           in call-clobbered registers around calls both cost
 #                           bytes here (measured: about 860 less code with the
 #                           two switched off). Kept apart from the CPU flags.
+#                           The engine's one busy loop, the fill, is the string
+#                           instruction of platform/win32/string_ops.h either way.
 set(QV_WIN_SIZE_FLAGS -Oz -fno-optimize-sibling-calls -fno-caller-saves)
 set(QV_WIN_FLAGS ${QV_WIN_SIZE_FLAGS} -ffunction-sections -Wall -Wextra -fno-exceptions
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-rtti
@@ -62,12 +64,6 @@ endif()
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   list(APPEND QV_WIN_FLAGS -march=i386 -mtune=generic)
 endif()
-# Size (both builds): -Oz (GCC 12 and later) is -Os that also takes the
-# shorter encoding where -Os would take the faster one (a push and pop for a
-# constant, say): 512 bytes less in the shipped program. The program spends
-# its time in Windows; the engine's one busy loop, the fill, is the string
-# instruction of platform/win32/string_ops.h either way.
-list(APPEND QV_WIN_FLAGS -Oz)
 # The same sources give the same bytes in any folder (scripts/check-reproducible.sh
 # checks the release): wherever the compiler records a path (__FILE__, debugging
 # information), the source folder is written as "." and the build folder as "build".
