@@ -210,14 +210,37 @@ class Session:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        self.window_manager = subprocess.Popen(
-            WINDOW_MANAGER, env=dict(os.environ, DISPLAY=self.display),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # It takes the display's windows over once it holds the redirection
         # of the root window's children; a window mapped before that would
-        # stay unmanaged.
-        if not poll(self._window_manager_ready, 30):
-            raise RuntimeError(f"the window manager did not start on {self.display}")
+        # stay unmanaged. Seen once on a busy machine: it ended at its start
+        # with code 1; its messages go to a log, and it gets one more try.
+        log_path = os.path.join(self.work, "window-manager.log")
+        for attempt in (1, 2):
+            with open(log_path, "w") as log:
+                self.window_manager = subprocess.Popen(
+                    WINDOW_MANAGER, env=dict(os.environ, DISPLAY=self.display),
+                    stdout=log, stderr=subprocess.STDOUT)
+            if poll(self._window_manager_state, 30) == "ready":
+                return
+            ended = self.window_manager.poll()
+            if ended is None:
+                self.window_manager.kill()
+                self.window_manager.wait()
+            with open(log_path, errors="replace") as log:
+                tail = [line for line in log.read().splitlines() if "is lacking" not in line]
+            self.log(f"the window manager on {self.display} did not start (attempt {attempt}, "
+                     f"code {ended}): {' | '.join(tail[-5:])}")
+        self.window_manager = None
+        raise RuntimeError(f"the window manager did not start on {self.display}; see {log_path}")
+
+    def _window_manager_state(self):
+        """"ready" once the window manager holds the display, "ended" if it
+        ended, else None."""
+        if self.window_manager.poll() is not None:
+            return "ended"
+        done = subprocess.run(["xwininfo", "-display", self.display, "-root", "-events"],
+                              capture_output=True, text=True, timeout=30)
+        return "ready" if "SubstructureRedirect" in done.stdout else None
 
     def _park_pointer(self):
         """Puts the X pointer in the screen's bottom right corner, where no
@@ -231,13 +254,6 @@ class Session:
                        timeout=30)
         if poll(lambda: self._pointer() == corner, 10) is not True:
             raise RuntimeError(f"the pointer did not get to {corner}: {self._pointer()}")
-
-    def _window_manager_ready(self):
-        if self.window_manager.poll() is not None:
-            raise RuntimeError(f"the window manager ended with {self.window_manager.returncode}")
-        done = subprocess.run(["xwininfo", "-display", self.display, "-root", "-events"],
-                              capture_output=True, text=True, timeout=30)
-        return "SubstructureRedirect" in done.stdout
 
     def stop(self):
         for program in self.programs:
