@@ -2,7 +2,8 @@
 # Installs, on Debian, what building and testing Quorvane need: the host
 # compiler and GoogleTest, the mingw-w64 cross compilers (win32 thread model:
 # the program must load on old Windows), and Wine with a virtual X server for
-# the end-to-end tests. Only the 64-bit Wine is installed: this machine cannot
+# the end-to-end tests (and twm, a small window manager, and xwininfo for
+# them). Only the 64-bit Wine is installed: this machine cannot
 # run 32-bit code, and the 32-bit loader breaks the plain `wine` command. The
 # shipped 32-bit program runs under QEMU's user-mode emulator with an i386 Wine
 # unpacked into a private folder (scripts/setup-i386-wine.sh). NSIS builds the
@@ -15,7 +16,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ libgtest-dev python3
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32
-  wine64 fonts-wine xvfb xdotool imagemagick qemu-user-static nsis osslsigncode
+  wine64 fonts-wine xvfb twm x11-utils xdotool imagemagick qemu-user-static nsis osslsigncode
 )
 
 missing=()

@@ -95,18 +95,20 @@ class DialogsTest(ProgramCase):
         start, end = map(int, info["selection"].split(","))
         return int(info["active"], 16), int(info["focus"], 16), (start, end)
 
-    def wait_active(self, window, focus=None):
+    def wait_active(self, window, focus=None, focused=False):
         """Waits until `window` is the active window and, given a handle in
-        `focus`, that window has the focus: Wine passes the activation on a
-        moment after a window hides, not at once as Windows does. Returns the
-        focused window."""
+        `focus`, that window has the focus (with `focused`, until one of its
+        windows has it: a dialog that just became active sets its focus a
+        moment after): Wine passes the activation on a moment after a window
+        hides, not at once as Windows does. Returns the focused window."""
         want = int(window.hwnd, 16)
         seen = []
 
         def probe():
             seen[:] = [self.active(window.hwnd)]
-            active, focused, _ = seen[0]
-            return active == want and (focus is None or focused == int(focus, 16))
+            active, has_focus, _ = seen[0]
+            return active == want and (focus is None or has_focus == int(focus, 16)) and \
+                (not focused or has_focus != 0)
         self.assertTrue(poll(probe, 8 * self.session().slowness),
                         f"wanted {window} active with focus {focus}; (active, focus, selection) "
                         f"{[(hex(a), hex(f), sel) for a, f, sel in seen]}")
@@ -300,7 +302,7 @@ class DialogsTest(ProgramCase):
             outer = self.open_from_tray(outer_key, outer_title)
             if outer_title == "Options":
                 self.page_edits(outer, "D", 1)
-            focus = self.wait_active(outer)
+            focus = self.wait_active(outer, focused=True)
             inner = self.open_from_tray(inner_key, inner_title)
             self.wait_active(inner)
             # Asking for the covered one again leaves the inner one in front.

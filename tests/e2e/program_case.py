@@ -212,7 +212,8 @@ class ProgramCase(unittest.TestCase):
     def answer(self, box, button):
         s = self.session()
         s.driver("press", box.hwnd, button)
-        self.assertTrue(s.absent(cls="#32770", pid=self.pid, visible=True, timeout_ms=5000),
+        # This box, not any: the program's next box may follow at once.
+        self.assertTrue(s.absent(hwnd=box.hwnd, visible=True, timeout_ms=5000),
                         "the box stayed open")
 
     def log_off(self):

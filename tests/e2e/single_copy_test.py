@@ -137,6 +137,9 @@ class SingleCopyTest(ProgramCase):
         self.start_program()
         self.main_window()
         self.wait_splash_gone()
+        # The box gets the stored size as the main window is set up, a moment
+        # after the window is there: the user's typing comes after that.
+        poll(lambda: self.size_box_text() == "8", 5 * s.slowness)
         s.driver("settext", self.size_box().hwnd, "56", timeout_ms=3000)
         self.choose_from_tray_menu("E")
         self.box("Confirm")  # "Do you really want to unload Quorvane?"

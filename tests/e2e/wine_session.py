@@ -36,6 +36,11 @@ PROGRAMS = {
 
 MB = 1 << 20
 
+# The window manager on each private display. Without one, Wine waits 2 s at
+# every window it hides for a manager to mark it withdrawn. This one only keeps
+# the windows' state: see its settings file.
+WINDOW_MANAGER = ["twm", "-f", os.path.join(os.path.dirname(os.path.abspath(__file__)), "twmrc")]
+
 # Window messages the tests put into the notification-icon callback.
 WM_LBUTTONUP = 0x202
 WM_RBUTTONUP = 0x205
@@ -81,6 +86,7 @@ class Session:
         self.log = log
         self.prefix = os.path.join(work, "prefix")
         self.xvfb = None
+        self.window_manager = None
         self.display = None
         self.env = None
         self.programs = []  # every Program started, to end what is left at the close
@@ -106,6 +112,7 @@ class Session:
             WINEDEBUG="-all",
         )
         self.env.pop("WINEARCH", None)
+        self._park_pointer()
         began = time.monotonic()
         template = self._template()
         if os.path.exists(self.prefix):
@@ -141,8 +148,8 @@ class Session:
         env = dict(self.env, WINEPREFIX=path)
         self._boot_prefix(path, env)
         install_wine_fonts(path)
-        # No window manager runs on the private display: Wine then draws the
-        # frames and caption bars itself, so screenshots show the captions.
+        # Wine draws the frames and caption bars itself, not the window
+        # manager, so screenshots show the captions as the program has them.
         # The windows stay managed ones: unmanaged, Wine would hand the X
         # input focus to them itself, and a focus-out of a window just hidden
         # that comes in late moves the foreground to the desktop, which closes
@@ -203,6 +210,50 @@ class Session:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
+        # It takes the display's windows over once it holds the redirection
+        # of the root window's children; a window mapped before that would
+        # stay unmanaged. Seen once on a busy machine: it ended at its start
+        # with code 1; its messages go to a log, and it gets one more try.
+        log_path = os.path.join(self.work, "window-manager.log")
+        for attempt in (1, 2):
+            with open(log_path, "w") as log:
+                self.window_manager = subprocess.Popen(
+                    WINDOW_MANAGER, env=dict(os.environ, DISPLAY=self.display),
+                    stdout=log, stderr=subprocess.STDOUT)
+            if poll(self._window_manager_state, 30) == "ready":
+                return
+            ended = self.window_manager.poll()
+            if ended is None:
+                self.window_manager.kill()
+                self.window_manager.wait()
+            with open(log_path, errors="replace") as log:
+                tail = [line for line in log.read().splitlines() if "is lacking" not in line]
+            self.log(f"the window manager on {self.display} did not start (attempt {attempt}, "
+                     f"code {ended}): {' | '.join(tail[-5:])}")
+        self.window_manager = None
+        raise RuntimeError(f"the window manager did not start on {self.display}; see {log_path}")
+
+    def _window_manager_state(self):
+        """"ready" once the window manager holds the display, "ended" if it
+        ended, else None."""
+        if self.window_manager.poll() is not None:
+            return "ended"
+        done = subprocess.run(["xwininfo", "-display", self.display, "-root", "-events"],
+                              capture_output=True, text=True, timeout=30)
+        return "ready" if "SubstructureRedirect" in done.stdout else None
+
+    def _park_pointer(self):
+        """Puts the X pointer in the screen's bottom right corner, where no
+        window of the tests shows. The window manager gives the X focus to
+        the window the pointer enters and takes it back as it leaves (Wine
+        takes either for a change of the active window): with the pointer
+        away from the windows, it touches the focus only when a test moves
+        the pointer itself, as a user would (click_tray_icon)."""
+        corner = (1023, 767)
+        subprocess.run(["xdotool", "mousemove", *map(str, corner)], env=self.env, check=True,
+                       timeout=30)
+        if poll(lambda: self._pointer() == corner, 10) is not True:
+            raise RuntimeError(f"the pointer did not get to {corner}: {self._pointer()}")
 
     def stop(self):
         for program in self.programs:
@@ -219,6 +270,14 @@ class Session:
                 subprocess.run([WINESERVER, flag], env=self.env, timeout=30,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.env = None
+        if self.window_manager is not None:
+            self.window_manager.terminate()
+            try:
+                self.window_manager.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.window_manager.kill()
+                self.window_manager.wait()
+            self.window_manager = None
         if self.xvfb is not None:
             self.xvfb.terminate()
             try:
