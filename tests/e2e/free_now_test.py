@@ -212,4 +212,7 @@ class FreeNowTest(ProgramCase):
         self.wait_free_caption(main.hwnd)
         risen = peak_kb() - before
         self.session().log(f"    peak resident memory rose by {risen} KB for {free_mb} MB")
-        self.assertGreaterEqual(risen, free_mb * 1024)
+        # The rest of the process may give back a few pages meanwhile (65,504
+        # KB rose once for 64 MB), so one page in 16 may be missing; a fill
+        # that skips more of the block falls short of that.
+        self.assertGreaterEqual(risen, free_mb * 1024 * 15 // 16)

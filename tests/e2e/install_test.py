@@ -41,7 +41,8 @@ from program_case import (AUTORUN_VALUE, DEFAULT_SETTINGS, RUN_KEY, SETTINGS_KEY
 from shared_names import (APP_WINDOW_CLASS as UTILITY_CLASS, SETTINGS_PARENT, SETUP_EXIT_CANCELLED,
                           SETUP_EXIT_DONE, SETUP_EXIT_STOPPED)
 from wine_session import IDNO, IDOK, IDYES, WINE, Program, poll
-from wizard import SETUP_TITLE, UNINSTALL_TITLE, page_window, question_box, wait_for_text
+from wizard import (SETUP_TITLE, UNINSTALL_TITLE, child_with_text, page_window, question_box,
+                    wait_for_text)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
