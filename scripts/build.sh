@@ -12,6 +12,9 @@ presets=("$@")
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Paths inside this checkout count as relative to it, so that a fresh clone
+  # in another folder (each test run of CI's) finds the objects of earlier ones.
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 else
   # A build folder configured with ccache before builds on without it.
   launcher=(-UCMAKE_C_COMPILER_LAUNCHER -UCMAKE_CXX_COMPILER_LAUNCHER)
