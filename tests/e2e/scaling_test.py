@@ -284,7 +284,15 @@ class Scaled144Test(ScaledTest):
         exe = s.windows_path(Config.exe)
         # Background cleaning is on: the idle picture is TRAYDEFAULT, shown
         # as the image drawn for the small-icon size (24 pixels at 150%).
-        rc, lines = s.driver("trayicon", exe, "TRAYDEFAULT", check=False)
+        # The icon may still show the start-up clean's picture, or not yet be
+        # painted again, when the window is there: wait for it to match.
+        seen = []
+
+        def shown():
+            seen[:] = [s.driver("trayicon", exe, "TRAYDEFAULT", check=False)]
+            return seen[0][0] == 0
+        poll(shown, 10 * s.slowness, interval=0.25)
+        rc, lines = seen[0]
         self.assertEqual(rc, 0, lines)
         self.assertTrue(lines[0].startswith(f"match {scaled(16, self.dpi)} "), lines)
         self.assertTrue(lines[0].endswith(", drawn"), lines)
