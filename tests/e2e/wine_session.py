@@ -270,22 +270,11 @@ class Session:
                 subprocess.run([WINESERVER, flag], env=self.env, timeout=30,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.env = None
-        if self.window_manager is not None:
-            self.window_manager.terminate()
-            try:
-                self.window_manager.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.window_manager.kill()
-                self.window_manager.wait()
-            self.window_manager = None
-        if self.xvfb is not None:
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
-                self.xvfb.wait()
-            self.xvfb = None
+        # The window manager before the display it manages.
+        _end(self.window_manager)
+        self.window_manager = None
+        _end(self.xvfb)
+        self.xvfb = None
 
     def _preset_dpi(self):
         """Gives the new prefix the screen's DPI before anything of it runs
@@ -619,6 +608,18 @@ def set_reg_file_value(path, key, name, data):
             lines[old] = entry
     with open(path, "w", newline="") as f:
         f.write("\n".join(lines))
+
+
+def _end(process):
+    """Ends a process started here by its id: asked first, killed after 10 s."""
+    if process is None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def install_wine_fonts(prefix):
