@@ -119,7 +119,21 @@ class ToolkitTest(ProgramCase):
 
     def test_4_escape_cancels_and_the_dialog_is_freed(self):
         s = self.session()
-        self.assertIsNotNone(self.focus(), "the dialog has the focus back after the menu")
+        dialog = s.find(pid=self.pid, title="Settings", cls="QuorvaneForm", visible=True)
+        controls = {int(c.hwnd, 16) for c in s.children(dialog.hwnd)}
+        seen = []
+
+        def dialog_has_the_keys():
+            # The menu's item raises the dialog once the menu has closed, and
+            # Wine passes the activation and then the focus on a moment later:
+            # until then a key would go to the window the menu left active.
+            _, lines = s.driver("active", dialog.hwnd)
+            seen[:] = [dict(line.split("=", 1) for line in lines)]
+            return (int(seen[0]["active"], 16) == int(dialog.hwnd, 16)
+                    and int(seen[0]["focus"], 16) in controls)
+        self.assertTrue(poll(dialog_has_the_keys, 5 * s.slowness),
+                        f"the dialog has the focus back after the menu: {seen}")
+        self.focus()
         s.driver("key", self.focused[0], "escape")
         self.assertTrue(poll(lambda: not self.settings_windows(), 5), "the dialog is destroyed")
         self.assertEqual(self.label("closed:"), "closed: Cancel")

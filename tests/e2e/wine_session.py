@@ -199,39 +199,54 @@ class Session:
         raise RuntimeError(f"{' '.join(boot)} failed twice; see {log_path}")
 
     def _start_xvfb(self):
+        """Starts a virtual display and its window manager. The window manager
+        takes the display's windows over once it holds the redirection of the
+        root window's children; a window mapped before that would stay
+        unmanaged. Seen on a busy machine: the window manager ended at its
+        start with code 1, "unable to open display", twice on the same
+        display; so a failed start ends both, and a new display is tried."""
+        for attempt in (1, 2, 3):
+            failure = self._start_display_and_window_manager()
+            if failure is None:
+                return
+            self.log(f"the display {self.display} or its window manager did not start "
+                     f"(attempt {attempt}): {failure}")
+            _end(self.window_manager)
+            _end(self.xvfb)
+            self.window_manager = self.xvfb = None
+        raise RuntimeError(f"no virtual display with a window manager; see {self.work}")
+
+    def _start_display_and_window_manager(self):
+        """None once both run; else what went wrong, with the end of the logs."""
         read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        xvfb_log_path = os.path.join(self.work, "xvfb.log")
+        with open(xvfb_log_path, "w") as xvfb_log:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+                 "-nolisten", "tcp"],
+                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=xvfb_log)
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
             number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
-        # It takes the display's windows over once it holds the redirection
-        # of the root window's children; a window mapped before that would
-        # stay unmanaged. Seen once on a busy machine: it ended at its start
-        # with code 1; its messages go to a log, and it gets one more try.
-        log_path = os.path.join(self.work, "window-manager.log")
-        for attempt in (1, 2):
-            with open(log_path, "w") as log:
-                self.window_manager = subprocess.Popen(
-                    WINDOW_MANAGER, env=dict(os.environ, DISPLAY=self.display),
-                    stdout=log, stderr=subprocess.STDOUT)
-            if poll(self._window_manager_state, 30) == "ready":
-                return
-            ended = self.window_manager.poll()
-            if ended is None:
-                self.window_manager.kill()
-                self.window_manager.wait()
-            with open(log_path, errors="replace") as log:
-                tail = [line for line in log.read().splitlines() if "is lacking" not in line]
-            self.log(f"the window manager on {self.display} did not start (attempt {attempt}, "
-                     f"code {ended}): {' | '.join(tail[-5:])}")
-        self.window_manager = None
-        raise RuntimeError(f"the window manager did not start on {self.display}; see {log_path}")
+        self.display = ":" + number if number else None
+        if not number or poll(self._display_answers, 30) is not True:
+            return f"Xvfb (code {self.xvfb.poll()}): {_tail(xvfb_log_path)}"
+        wm_log_path = os.path.join(self.work, "window-manager.log")
+        with open(wm_log_path, "w") as wm_log:
+            self.window_manager = subprocess.Popen(
+                WINDOW_MANAGER, env=dict(os.environ, DISPLAY=self.display),
+                stdout=wm_log, stderr=subprocess.STDOUT)
+        if poll(self._window_manager_state, 30) == "ready":
+            return None
+        return (f"window manager (code {self.window_manager.poll()}): {_tail(wm_log_path)}; "
+                f"Xvfb (code {self.xvfb.poll()}): {_tail(xvfb_log_path)}")
+
+    def _display_answers(self):
+        if self.xvfb.poll() is not None:
+            return "ended"
+        done = subprocess.run(["xwininfo", "-display", self.display, "-root"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        return done.returncode == 0
 
     def _window_manager_state(self):
         """"ready" once the window manager holds the display, "ended" if it
@@ -608,6 +623,14 @@ def set_reg_file_value(path, key, name, data):
             lines[old] = entry
     with open(path, "w", newline="") as f:
         f.write("\n".join(lines))
+
+
+def _tail(log_path, lines=5):
+    """The last lines of a log, but the window manager's complaints about
+    fonts it lacks, as one line."""
+    with open(log_path, errors="replace") as log:
+        kept = [line for line in log.read().splitlines() if "is lacking" not in line]
+    return " | ".join(kept[-lines:])
 
 
 def _end(process):
