@@ -13,18 +13,21 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root" || exit 1
 
-rank() {
+# Sets `rank` to the folder's place in the layers, -1 for a folder outside
+# them. Builtins only: the check reads every include of the program.
+set_rank() {
   case $1 in
-    app) echo 4 ;;
-    ui) echo 3 ;;
-    memory) echo 2 ;;
-    settings) echo 1 ;;
-    platform) echo 0 ;;
-    *) echo -1 ;;
+    app) rank=4 ;;
+    ui) rank=3 ;;
+    memory) rank=2 ;;
+    settings) rank=1 ;;
+    platform) rank=0 ;;
+    *) rank=-1 ;;
   esac
 }
 
 win32_headers='windows\.h|commctrl\.h|shellapi\.h|winuser\.h|winbase\.h|winreg\.h|wingdi\.h|windef\.h|winnt\.h'
+include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
 breaches=0
 breach() {
   echo "check-layers: $1"
@@ -33,9 +36,13 @@ breach() {
 
 while IFS= read -r file; do
   folder=${file%%/*}
-  own=$(rank "$folder")
-  while IFS=: read -r line text; do
-    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$text")
+  set_rank "$folder"
+  own=$rank
+  line=0
+  while IFS= read -r text || [[ -n $text ]]; do
+    line=$((line + 1))
+    [[ $text =~ $include_line ]] || continue
+    target=${BASH_REMATCH[1]}
     if [[ $target =~ ^($win32_headers)$ ]] && [[ $file != platform/win32/* ]]; then
       breach "$file:$line: includes <$target>, which only platform/win32/ may use"
       continue
@@ -43,16 +50,16 @@ while IFS= read -r file; do
     top=${target%%/*}
     [[ $target == */* ]] || continue
     [[ $top == resources ]] && continue
-    theirs=$(rank "$top")
-    ((theirs < 0)) && continue
-    if ((theirs > own)); then
+    set_rank "$top"
+    ((rank < 0)) && continue
+    if ((rank > own)); then
       breach "$file:$line: $folder/ includes $target, a layer above it"
     fi
     if [[ $target == platform/win32/* && $file != platform/win32/* ]] ||
       [[ $target == platform/headless/* && $file != platform/headless/* ]]; then
       breach "$file:$line: only the backend itself includes $target"
     fi
-  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file")
+  done <"$file"
 done < <(git ls-files --cached --others --exclude-standard -- app ui memory settings platform |
   grep -E '\.(h|cpp)$')
 
