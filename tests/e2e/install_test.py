@@ -52,6 +52,7 @@ INSTALL_DIR = r"C:\Program Files (x86)\Quorvane"
 INSTALLED_EXE = INSTALL_DIR + r"\Quorvane.exe"
 UNINSTALLER = INSTALL_DIR + r"\uninstall.exe"
 IDCANCEL = 2
+IDRETRY = 4
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
 # The uninstaller copies itself to a temporary folder under this name and runs
 # the copy, which does the work: NSIS's own way when it is started without
@@ -275,12 +276,15 @@ class InstallTest(ProgramCase):
         s.programs.append(_Finished(process, log))
         return process, page_window(s, title)
 
-    def uninstall_by_hand(self, answer):
+    def uninstall_by_hand(self, answer, meanwhile=None):
         """The uninstaller from its pages, answering its question about the
-        settings with `answer` (IDYES or IDNO)."""
+        settings with `answer` (IDYES or IDNO); `meanwhile(page)`, when given,
+        is called once the removal has begun."""
         s = self.session()
         _, page = self.run_wizard(UNINSTALLER, UNINSTALL_TITLE)
         s.driver("press", page.hwnd, IDOK)  # Uninstall
+        if meanwhile:
+            meanwhile(page)
         s.driver("press", question_box(s, page).hwnd, answer)
         wait_for_text(s, page, "Completed", timeout=60)
         s.driver("press", page.hwnd, IDOK)  # Close
@@ -572,6 +576,95 @@ class InstallTest(ProgramCase):
         self.let_go(other_session)
         self.let_go(earlier)
         self.remove_deleted_files()
+
+    def in_use_box(self, page, ended):
+        """Waits for the box that asks to free the held Quorvane.exe and checks
+        its text: once this setup program has ended Quorvane (`ended`), what
+        holds the file is another program. Returns the box."""
+        s = self.session()
+        box = question_box(s, page)
+        if ended:
+            expected = (f"{INSTALLED_EXE} is in use by another program: Quorvane itself has "
+                        "been ended. Close the program that holds the file (a virus scanner or "
+                        "a backup program may, for a while), then click Retry.")
+        else:
+            expected = (f"{INSTALLED_EXE} is in use. Exit Quorvane (its menu in the "
+                        "notification area, Exit), then click Retry.")
+        self.assertEqual("\n".join(s.driver("boxtext", box.hwnd)[1]), expected)
+        return box
+
+    def retry(self, box):
+        s = self.session()
+        s.driver("press", box.hwnd, IDRETRY)
+        self.assertTrue(s.absent(hwnd=box.hwnd, timeout_ms=5000), "the box stayed open")
+
+    def test_05d_update_waits_for_a_file_another_program_holds(self):
+        # Quorvane runs, and another program (a virus scanner, a backup
+        # program) holds its file without sharing its deletion. The update
+        # ends Quorvane, cannot move the file aside, and asks; Retry, once
+        # that program has let go, finishes the update.
+        s = self.session()
+        installed = os.path.join(self.install_dir, "Quorvane.exe")
+        self.mark_installed()
+        holder = self.hold(INSTALLED_EXE)
+        utility = self.running_copy()
+        restarted = self.watch_start()
+        setup, page = self.run_wizard(self.setup, SETUP_TITLE)
+        wait_for_text(s, page, "&Update")
+        s.driver("press", page.hwnd, IDOK)  # Update
+        box = self.in_use_box(page, ended=True)
+        self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=1000), "Quorvane was not ended")
+        self.screenshot("installer-update-held-file.png", box.hwnd)
+        self.let_go(holder)
+        self.retry(box)
+        wait_for_text(s, page, "&Finish", timeout=120)
+        s.driver("press", page.hwnd, IDOK)  # Finish
+        self.assertEqual(setup.wait(timeout=60 * s.slowness), SETUP_EXIT_DONE)
+        with open(installed, "rb") as f, zipfile.ZipFile(self.zip) as z:
+            self.assertEqual(f.read(), z.read("Quorvane.exe"), "the new program is not in place")
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
+        self.assertEqual(restarted()["parentname"].lower(), "explorer.exe")
+        self.follow(self.running_copy())
+        self.wait_splash_gone()
+
+    def test_05e_removal_waits_for_a_held_file_and_judges_the_entry_as_it_stands(self):
+        # The uninstaller meets Quorvane.exe held by another program and asks.
+        # While its box is up, an administrator changes the start-with-Windows
+        # entry; Retry removes the installation, and the entry is judged as it
+        # stands then: another copy's is left as it was set, this copy's goes.
+        s = self.session()
+        own, elsewhere = f'"{INSTALLED_EXE}"', f'"{COPY_ELSEWHERE}"'
+        self.assertTrue(os.path.isfile(os.path.join(s.prefix, "drive_c", "Tools",
+                                                    "Quorvane.exe")), "no copy elsewhere")
+        rows = [
+            # (why, Quorvane runs, the entry as the box comes up, as it is set
+            # meanwhile, after the removal)
+            ("another copy's, set while the box is up", True, own, elsewhere, elsewhere),
+            ("this copy's, set while the box is up", False, elsewhere, own, None),
+        ]
+        for why, running, before, meanwhile, after in rows:
+            with self.subTest(why):
+                if not running:
+                    self.install("/AUTORUN=0")
+                self.set_run_entry("REG_SZ", before)
+                self.assertEqual(bool(s.windows(cls=UTILITY_CLASS)), running)
+                holder = self.hold(INSTALLED_EXE)
+
+                def at_the_box(page):
+                    box = self.in_use_box(page, ended=running)
+                    if running:
+                        self.screenshot("uninstall-held-file.png", box.hwnd)
+                    self.set_run_entry("REG_SZ", meanwhile)
+                    self.let_go(holder)
+                    self.retry(box)
+                self.uninstall_by_hand(IDNO, meanwhile=at_the_box)
+                self.assertEqual(s.windows(cls=UTILITY_CLASS), [], "Quorvane runs")
+                self.assert_nothing_left(run_entry=after)
+        # Installed and running again, for the tests that follow.
+        self.install()
+        type(self).program = self.start_installed("InstallTest-again.log")
+        self.follow(self.running_copy())
+        self.wait_splash_gone()
 
     def mark_installed(self):
         """Tells the installed program apart from the new one by bytes added at
