@@ -77,6 +77,9 @@ COPY_ELSEWHERE = r"C:\Tools\Quorvane.exe"
 # Named as in the 64-bit view, which is where the store's keys are.
 VIRTUAL_STORE = r"HKCU\Software\Classes\VirtualStore\MACHINE\SOFTWARE"
 VIRTUAL_VIEWS = ("", "WOW6432Node\\")
+# The file that the test build of the installer waits for before it puts the
+# installed program back (TEST_PUT_BACK_GATE in installer/quorvane.nsi).
+PUT_BACK_GATE = r"C:\put-back.gate"
 
 
 def release_version():
@@ -774,6 +777,104 @@ class InstallTest(ProgramCase):
                 found = (s.reg_values(RUN_KEY) or {}).get(AUTORUN_VALUE)
                 self.assertEqual(found, after, f"{entry!r} {' '.join(switches)}")
         s.wine("reg", "delete", RUN_KEY, "/v", AUTORUN_VALUE, "/f", *s.reg_view, check=False)
+
+    def gated_setup(self):
+        """A test build of the installer (never released) that, when the new
+        program cannot take the name, waits before it puts the installed one
+        back until PUT_BACK_GATE exists: the put-back follows the move aside at
+        once, and only so can a test hold the file aside before it. Built from
+        the program under test, once."""
+        cls = type(self)
+        if getattr(cls, "_gated_setup", None) is None:
+            resources = os.path.join(os.path.dirname(Config.exe), "resources")
+            out = os.path.join(os.path.dirname(Config.logs), "gated-setup.exe")
+            done = subprocess.run(
+                ["makensis", "-V2", f"-DVERSION={self.version}", f"-DPROGRAM={Config.exe}",
+                 f"-DICON={resources}/mainicon.ico", f"-DWIZARD_BITMAP={resources}/wizard.bmp",
+                 f"-DTEST_PUT_BACK_GATE={PUT_BACK_GATE}", f"-DOUTFILE={out}",
+                 os.path.join(ROOT, "installer", "quorvane.nsi")],
+                capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            cls._gated_setup = out
+        return cls._gated_setup
+
+    def hold_aside_at_the_gate(self, setup, *args):
+        """Waits until the gated installer (the process `setup`) has moved the
+        installed program aside, holds that file with the hold's `args`, and
+        lets the installer go on; returns the holder."""
+        s = self.session()
+        aside = os.path.join(self.install_dir, "Quorvane.exe.1.old")
+        poll(lambda: os.path.exists(aside) or setup.poll() is not None, 60 * s.slowness)
+        self.assertIsNone(setup.poll(), "the installer ended before it moved the file aside")
+        holder = self.hold(aside, *args)
+        gate = os.path.join(s.prefix, "drive_c", *PUT_BACK_GATE[3:].split("\\"))
+        open(gate, "w").close()
+        self.addCleanup(os.remove, gate)
+        return holder
+
+    def test_06b_update_that_can_put_back_neither_file(self):
+        # The new program cannot take the name (a program holds its file,
+        # Quorvane.exe.new, letting others write it), and the installed one,
+        # just moved aside, cannot go back under its name either: a program
+        # holds that file too. Then a copy of it takes the name; where even
+        # that fails, the box says where the installed Quorvane is now, and no
+        # update deletes that file until a program has the name again.
+        s = self.session()
+        installed = os.path.join(self.install_dir, "Quorvane.exe")
+        aside = installed + ".1.old"
+        old = self.mark_installed()
+        gated = self.gated_setup()
+        log = os.path.join(Config.logs, "InstallTest-setup.log")
+
+        # The file aside can be read: copied back, it is the installed program.
+        shutil.copy(installed, installed + ".new")
+        new_held = self.hold(installed + ".new", "--share-write")
+        with open(log, "ab") as out:
+            setup = subprocess.Popen([*s.launcher, gated, "/S"], env=s.env, stdout=out,
+                                     stderr=subprocess.STDOUT)
+            aside_held = self.hold_aside_at_the_gate(setup)
+            self.assertEqual(setup.wait(timeout=60 * s.slowness), SETUP_EXIT_STOPPED)
+        self.doCleanups()  # lets go of both files, and takes the gate away
+        with open(installed, "rb") as f:
+            self.assertEqual(f.read(), old, "the installed program was not copied back")
+        with open(aside, "rb") as f:
+            self.assertEqual(f.read(), old, "the file aside")
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "Quorvane.exe.1.old",
+                                                  "Quorvane.exe.new", "uninstall.exe"])
+
+        # Not even read: the box says where the installed Quorvane is now.
+        new_held = self.hold(installed + ".new", "--share-write")
+        setup, page = self.run_wizard(gated, SETUP_TITLE)
+        wait_for_text(s, page, "&Update")
+        s.driver("press", page.hwnd, IDOK)  # Update
+        aside_held = self.hold_aside_at_the_gate(setup, "--share-nothing")
+        box = question_box(s, page)
+        self.assertEqual("\n".join(s.driver("boxtext", box.hwnd)[1]),
+                         "Quorvane.exe could not be replaced, and the installed Quorvane could "
+                         f"not be put back under its name: it is now {INSTALLED_EXE}.1.old. "
+                         "Close the program that holds these files, then run this setup "
+                         "program again.")
+        self.screenshot("installer-put-back-failed.png", box.hwnd)
+        s.driver("press", box.hwnd, IDOK)
+        wait_for_text(s, page, "Installation Aborted")
+        s.driver("press", page.hwnd, IDCANCEL)
+        self.assertEqual(setup.wait(timeout=30 * s.slowness), SETUP_EXIT_STOPPED)
+        self.let_go(aside_held)
+        self.assertEqual(self.installed_files(), ["Quorvane.exe.1.old", "Quorvane.exe.new",
+                                                  "uninstall.exe"])
+        with open(aside, "rb") as f:
+            self.assertEqual(f.read(), old, "the file aside")
+        # An update that fails as well leaves the only copy where it is.
+        self.assertEqual(self.run_windows_program(self.setup, "/S"), SETUP_EXIT_STOPPED)
+        self.assertEqual(self.installed_files(), ["Quorvane.exe.1.old", "Quorvane.exe.new",
+                                                  "uninstall.exe"])
+        self.let_go(new_held)
+        # One that nothing stops puts the new program in place, and what was
+        # kept aside goes.
+        self.install()
+        with open(installed, "rb") as f, zipfile.ZipFile(self.zip) as z:
+            self.assertEqual(f.read(), z.read("Quorvane.exe"), "the new program is not in place")
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
 
     def test_07_uninstall_with_the_settings(self):
         s = self.session()
