@@ -835,12 +835,12 @@ class InstallTest(ProgramCase):
             aside_held = self.hold_aside_at_the_gate(setup)
             self.assertEqual(setup.wait(timeout=60 * s.slowness), SETUP_EXIT_STOPPED)
         self.doCleanups()  # lets go of both files, and takes the gate away
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "Quorvane.exe.1.old",
+                                                  "Quorvane.exe.new", "uninstall.exe"])
         with open(installed, "rb") as f:
             self.assertEqual(f.read(), old, "the installed program was not copied back")
         with open(aside, "rb") as f:
             self.assertEqual(f.read(), old, "the file aside")
-        self.assertEqual(self.installed_files(), ["Quorvane.exe", "Quorvane.exe.1.old",
-                                                  "Quorvane.exe.new", "uninstall.exe"])
 
         # Not even read: the box says where the installed Quorvane is now.
         new_held = self.hold(installed + ".new", "--share-write")
