@@ -828,11 +828,11 @@ class InstallTest(ProgramCase):
 
         # The file aside can be read: copied back, it is the installed program.
         shutil.copy(installed, installed + ".new")
-        new_held = self.hold(installed + ".new", "--share-write")
+        self.hold(installed + ".new", "--share-write")
         with open(log, "ab") as out:
             setup = subprocess.Popen([*s.launcher, gated, "/S"], env=s.env, stdout=out,
                                      stderr=subprocess.STDOUT)
-            aside_held = self.hold_aside_at_the_gate(setup)
+            self.hold_aside_at_the_gate(setup)
             self.assertEqual(setup.wait(timeout=60 * s.slowness), SETUP_EXIT_STOPPED)
         self.doCleanups()  # lets go of both files, and takes the gate away
         self.assertEqual(self.installed_files(), ["Quorvane.exe", "Quorvane.exe.1.old",
