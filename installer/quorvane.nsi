@@ -816,9 +816,12 @@ Function SwapInProgram
   SetOverwrite on
   ; Without Quorvane.exe (an update that could put back neither file), a file
   ; aside may be the only copy of the program: kept until one is in place.
+  StrCpy $2 0 ; 1 when files aside are left until the new one is in place
   ${If} ${FileExists} "$INSTDIR\Quorvane.exe"
     Delete "$INSTDIR\Quorvane.exe.*.old"
     Delete "$INSTDIR\Quorvane.exe.old" ; the one name that updates used before
+  ${Else}
+    StrCpy $2 1
   ${EndIf}
   StrCpy $1 "" ; the old one's name aside
   ClearErrors
@@ -848,8 +851,24 @@ Function SwapInProgram
       Call ScheduleDeletion
     ${EndIf}
   ${EndIf}
+  ; Now that a program has the name, what was kept aside for want of one goes.
+  ${If} $2 = 1
+    Delete "$INSTDIR\Quorvane.exe.*.old"
+    Delete "$INSTDIR\Quorvane.exe.old"
+  ${EndIf}
   Return
   putBack:
+!ifdef TEST_PUT_BACK_GATE
+  ; Only in a test build: tests/e2e/install_test.py makes a separate installer
+  ; with makensis /DTEST_PUT_BACK_GATE=<file>, and scripts/release.sh never
+  ; defines it. That installer waits here until the file exists, so that the
+  ; test can hold the file aside first: the put-back below follows the move
+  ; aside at once, and nothing else makes it meet a held file every time.
+  ${Do}
+    ${IfThen} ${FileExists} "${TEST_PUT_BACK_GATE}" ${|} ${ExitDo} ${|}
+    Sleep 50
+  ${Loop}
+!endif
   ${If} $1 != ""
     ; Just moved, so nothing should hold it; a scanner might for a moment.
     StrCpy $0 0

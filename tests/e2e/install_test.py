@@ -52,6 +52,7 @@ INSTALL_DIR = r"C:\Program Files (x86)\Quorvane"
 INSTALLED_EXE = INSTALL_DIR + r"\Quorvane.exe"
 UNINSTALLER = INSTALL_DIR + r"\uninstall.exe"
 IDCANCEL = 2
+IDRETRY = 4
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
 # The uninstaller copies itself to a temporary folder under this name and runs
 # the copy, which does the work: NSIS's own way when it is started without
@@ -76,6 +77,9 @@ COPY_ELSEWHERE = r"C:\Tools\Quorvane.exe"
 # Named as in the 64-bit view, which is where the store's keys are.
 VIRTUAL_STORE = r"HKCU\Software\Classes\VirtualStore\MACHINE\SOFTWARE"
 VIRTUAL_VIEWS = ("", "WOW6432Node\\")
+# The file that the test build of the installer waits for before it puts the
+# installed program back (TEST_PUT_BACK_GATE in installer/quorvane.nsi).
+PUT_BACK_GATE = r"C:\put-back.gate"
 
 
 def release_version():
@@ -275,12 +279,15 @@ class InstallTest(ProgramCase):
         s.programs.append(_Finished(process, log))
         return process, page_window(s, title)
 
-    def uninstall_by_hand(self, answer):
+    def uninstall_by_hand(self, answer, meanwhile=None):
         """The uninstaller from its pages, answering its question about the
-        settings with `answer` (IDYES or IDNO)."""
+        settings with `answer` (IDYES or IDNO); `meanwhile(page)`, when given,
+        is called once the removal has begun."""
         s = self.session()
         _, page = self.run_wizard(UNINSTALLER, UNINSTALL_TITLE)
         s.driver("press", page.hwnd, IDOK)  # Uninstall
+        if meanwhile:
+            meanwhile(page)
         s.driver("press", question_box(s, page).hwnd, answer)
         wait_for_text(s, page, "Completed", timeout=60)
         s.driver("press", page.hwnd, IDOK)  # Close
@@ -573,6 +580,95 @@ class InstallTest(ProgramCase):
         self.let_go(earlier)
         self.remove_deleted_files()
 
+    def in_use_box(self, page, ended):
+        """Waits for the box that asks to free the held Quorvane.exe and checks
+        its text: once this setup program has ended Quorvane (`ended`), what
+        holds the file is another program. Returns the box."""
+        s = self.session()
+        box = question_box(s, page)
+        if ended:
+            expected = (f"{INSTALLED_EXE} is in use by another program: Quorvane itself has "
+                        "been ended. Close the program that holds the file (a virus scanner or "
+                        "a backup program may, for a while), then click Retry.")
+        else:
+            expected = (f"{INSTALLED_EXE} is in use. Exit Quorvane (its menu in the "
+                        "notification area, Exit), then click Retry.")
+        self.assertEqual("\n".join(s.driver("boxtext", box.hwnd)[1]), expected)
+        return box
+
+    def retry(self, box):
+        s = self.session()
+        s.driver("press", box.hwnd, IDRETRY)
+        self.assertTrue(s.absent(hwnd=box.hwnd, timeout_ms=5000), "the box stayed open")
+
+    def test_05d_update_waits_for_a_file_another_program_holds(self):
+        # Quorvane runs, and another program (a virus scanner, a backup
+        # program) holds its file without sharing its deletion. The update
+        # ends Quorvane, cannot move the file aside, and asks; Retry, once
+        # that program has let go, finishes the update.
+        s = self.session()
+        installed = os.path.join(self.install_dir, "Quorvane.exe")
+        self.mark_installed()
+        holder = self.hold(INSTALLED_EXE)
+        utility = self.running_copy()
+        restarted = self.watch_start()
+        setup, page = self.run_wizard(self.setup, SETUP_TITLE)
+        wait_for_text(s, page, "&Update")
+        s.driver("press", page.hwnd, IDOK)  # Update
+        box = self.in_use_box(page, ended=True)
+        self.assertTrue(s.absent(hwnd=utility.hwnd, timeout_ms=1000), "Quorvane was not ended")
+        self.screenshot("installer-update-held-file.png", box.hwnd)
+        self.let_go(holder)
+        self.retry(box)
+        wait_for_text(s, page, "&Finish", timeout=120)
+        s.driver("press", page.hwnd, IDOK)  # Finish
+        self.assertEqual(setup.wait(timeout=60 * s.slowness), SETUP_EXIT_DONE)
+        with open(installed, "rb") as f, zipfile.ZipFile(self.zip) as z:
+            self.assertEqual(f.read(), z.read("Quorvane.exe"), "the new program is not in place")
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
+        self.assertEqual(restarted()["parentname"].lower(), "explorer.exe")
+        self.follow(self.running_copy())
+        self.wait_splash_gone()
+
+    def test_05e_removal_waits_for_a_held_file_and_judges_the_entry_as_it_stands(self):
+        # The uninstaller meets Quorvane.exe held by another program and asks.
+        # While its box is up, an administrator changes the start-with-Windows
+        # entry; Retry removes the installation, and the entry is judged as it
+        # stands then: another copy's is left as it was set, this copy's goes.
+        s = self.session()
+        own, elsewhere = f'"{INSTALLED_EXE}"', f'"{COPY_ELSEWHERE}"'
+        self.assertTrue(os.path.isfile(os.path.join(s.prefix, "drive_c", "Tools",
+                                                    "Quorvane.exe")), "no copy elsewhere")
+        rows = [
+            # (why, Quorvane runs, the entry as the box comes up, as it is set
+            # meanwhile, after the removal)
+            ("another copy's, set while the box is up", True, own, elsewhere, elsewhere),
+            ("this copy's, set while the box is up", False, elsewhere, own, None),
+        ]
+        for why, running, before, meanwhile, after in rows:
+            with self.subTest(why):
+                if not running:
+                    self.install("/AUTORUN=0")
+                self.set_run_entry("REG_SZ", before)
+                self.assertEqual(bool(s.windows(cls=UTILITY_CLASS)), running)
+                holder = self.hold(INSTALLED_EXE)
+
+                def at_the_box(page):
+                    box = self.in_use_box(page, ended=running)
+                    if running:
+                        self.screenshot("uninstall-held-file.png", box.hwnd)
+                    self.set_run_entry("REG_SZ", meanwhile)
+                    self.let_go(holder)
+                    self.retry(box)
+                self.uninstall_by_hand(IDNO, meanwhile=at_the_box)
+                self.assertEqual(s.windows(cls=UTILITY_CLASS), [], "Quorvane runs")
+                self.assert_nothing_left(run_entry=after)
+        # Installed and running again, for the tests that follow.
+        self.install()
+        type(self).program = self.start_installed("InstallTest-again.log")
+        self.follow(self.running_copy())
+        self.wait_splash_gone()
+
     def mark_installed(self):
         """Tells the installed program apart from the new one by bytes added at
         its end (Windows loads it all the same); returns its new contents. A
@@ -681,6 +777,104 @@ class InstallTest(ProgramCase):
                 found = (s.reg_values(RUN_KEY) or {}).get(AUTORUN_VALUE)
                 self.assertEqual(found, after, f"{entry!r} {' '.join(switches)}")
         s.wine("reg", "delete", RUN_KEY, "/v", AUTORUN_VALUE, "/f", *s.reg_view, check=False)
+
+    def gated_setup(self):
+        """A test build of the installer (never released) that, when the new
+        program cannot take the name, waits before it puts the installed one
+        back until PUT_BACK_GATE exists: the put-back follows the move aside at
+        once, and only so can a test hold the file aside before it. Built from
+        the program under test, once."""
+        cls = type(self)
+        if getattr(cls, "_gated_setup", None) is None:
+            resources = os.path.join(os.path.dirname(Config.exe), "resources")
+            out = os.path.join(os.path.dirname(Config.logs), "gated-setup.exe")
+            done = subprocess.run(
+                ["makensis", "-V2", f"-DVERSION={self.version}", f"-DPROGRAM={Config.exe}",
+                 f"-DICON={resources}/mainicon.ico", f"-DWIZARD_BITMAP={resources}/wizard.bmp",
+                 f"-DTEST_PUT_BACK_GATE={PUT_BACK_GATE}", f"-DOUTFILE={out}",
+                 os.path.join(ROOT, "installer", "quorvane.nsi")],
+                capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            cls._gated_setup = out
+        return cls._gated_setup
+
+    def hold_aside_at_the_gate(self, setup, *args):
+        """Waits until the gated installer (the process `setup`) has moved the
+        installed program aside, holds that file with the hold's `args`, and
+        lets the installer go on; returns the holder."""
+        s = self.session()
+        aside = os.path.join(self.install_dir, "Quorvane.exe.1.old")
+        poll(lambda: os.path.exists(aside) or setup.poll() is not None, 60 * s.slowness)
+        self.assertIsNone(setup.poll(), "the installer ended before it moved the file aside")
+        holder = self.hold(aside, *args)
+        gate = os.path.join(s.prefix, "drive_c", *PUT_BACK_GATE[3:].split("\\"))
+        open(gate, "w").close()
+        self.addCleanup(os.remove, gate)
+        return holder
+
+    def test_06b_update_that_can_put_back_neither_file(self):
+        # The new program cannot take the name (a program holds its file,
+        # Quorvane.exe.new, letting others write it), and the installed one,
+        # just moved aside, cannot go back under its name either: a program
+        # holds that file too. Then a copy of it takes the name; where even
+        # that fails, the box says where the installed Quorvane is now, and no
+        # update deletes that file until a program has the name again.
+        s = self.session()
+        installed = os.path.join(self.install_dir, "Quorvane.exe")
+        aside = installed + ".1.old"
+        old = self.mark_installed()
+        gated = self.gated_setup()
+        log = os.path.join(Config.logs, "InstallTest-setup.log")
+
+        # The file aside can be read: copied back, it is the installed program.
+        shutil.copy(installed, installed + ".new")
+        self.hold(installed + ".new", "--share-write")
+        with open(log, "ab") as out:
+            setup = subprocess.Popen([*s.launcher, gated, "/S"], env=s.env, stdout=out,
+                                     stderr=subprocess.STDOUT)
+            self.hold_aside_at_the_gate(setup)
+            self.assertEqual(setup.wait(timeout=60 * s.slowness), SETUP_EXIT_STOPPED)
+        self.doCleanups()  # lets go of both files, and takes the gate away
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "Quorvane.exe.1.old",
+                                                  "Quorvane.exe.new", "uninstall.exe"])
+        with open(installed, "rb") as f:
+            self.assertEqual(f.read(), old, "the installed program was not copied back")
+        with open(aside, "rb") as f:
+            self.assertEqual(f.read(), old, "the file aside")
+
+        # Not even read: the box says where the installed Quorvane is now.
+        new_held = self.hold(installed + ".new", "--share-write")
+        setup, page = self.run_wizard(gated, SETUP_TITLE)
+        wait_for_text(s, page, "&Update")
+        s.driver("press", page.hwnd, IDOK)  # Update
+        aside_held = self.hold_aside_at_the_gate(setup, "--share-nothing")
+        box = question_box(s, page)
+        self.assertEqual("\n".join(s.driver("boxtext", box.hwnd)[1]),
+                         "Quorvane.exe could not be replaced, and the installed Quorvane could "
+                         f"not be put back under its name: it is now {INSTALLED_EXE}.1.old. "
+                         "Close the program that holds these files, then run this setup "
+                         "program again.")
+        self.screenshot("installer-put-back-failed.png", box.hwnd)
+        s.driver("press", box.hwnd, IDOK)
+        wait_for_text(s, page, "Installation Aborted")
+        s.driver("press", page.hwnd, IDCANCEL)
+        self.assertEqual(setup.wait(timeout=30 * s.slowness), SETUP_EXIT_STOPPED)
+        self.let_go(aside_held)
+        self.assertEqual(self.installed_files(), ["Quorvane.exe.1.old", "Quorvane.exe.new",
+                                                  "uninstall.exe"])
+        with open(aside, "rb") as f:
+            self.assertEqual(f.read(), old, "the file aside")
+        # An update that fails as well leaves the only copy where it is.
+        self.assertEqual(self.run_windows_program(self.setup, "/S"), SETUP_EXIT_STOPPED)
+        self.assertEqual(self.installed_files(), ["Quorvane.exe.1.old", "Quorvane.exe.new",
+                                                  "uninstall.exe"])
+        self.let_go(new_held)
+        # One that nothing stops puts the new program in place, and what was
+        # kept aside goes.
+        self.install()
+        with open(installed, "rb") as f, zipfile.ZipFile(self.zip) as z:
+            self.assertEqual(f.read(), z.read("Quorvane.exe"), "the new program is not in place")
+        self.assertEqual(self.installed_files(), ["Quorvane.exe", "uninstall.exe"])
 
     def test_07_uninstall_with_the_settings(self):
         s = self.session()

@@ -46,5 +46,10 @@ def question_box(session, page, timeout=60):
                timeout * session.slowness)
     if box is None:
         raise AssertionError(f"{title} asked nothing")
-    session.driver("ping", box.hwnd)
+    # A box that a thread has just made, after seconds of work without looking
+    # at its messages, counts as hung until its own message loop runs: until
+    # then the ping fails at once.
+    if not poll(lambda: session.driver("ping", box.hwnd, check=False)[0] == 0,
+                10 * session.slowness):
+        raise AssertionError(f"{box} does not answer")
     return box

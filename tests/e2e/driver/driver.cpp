@@ -925,10 +925,12 @@ int Run(const Options& o) {
   return 0;
 }
 
-// hold PATH [--share-write] [--share-delete]: opens an existing file as a
-// reader that does not share deletion (a rename or delete of it fails, as with
-// any program that keeps a file open); --share-write lets others write it, and
-// --share-delete lets them rename it and delete it. Wine then keeps a deleted
+// hold PATH [--share-write] [--share-delete | --share-nothing]: opens an
+// existing file as a reader that does not share deletion (a rename or delete
+// of it fails, as with any program that keeps a file open); --share-write lets
+// others write it, --share-delete lets them rename it and delete it, and
+// --share-nothing lets nobody else open it at all, not even to read it (a
+// copy of it fails too). Wine then keeps a deleted
 // file under its name until the reader lets go (Windows did so too before
 // Windows 10), so such a file can be renamed but stays where a delete should
 // have removed it: as the file of a program that runs does on Windows, which
@@ -941,11 +943,13 @@ int Hold(const Options& o) {
       share |= FILE_SHARE_WRITE;
     } else if (o.args[i] == "--share-delete") {
       share |= FILE_SHARE_DELETE;
+    } else if (o.args[i] == "--share-nothing" && o.args.size() == 2) {
+      share = 0;
     } else {
-      Usage("hold PATH [--share-write] [--share-delete]");
+      Usage("hold PATH [--share-write] [--share-delete | --share-nothing]");
     }
   }
-  if (o.args.empty()) Usage("hold PATH [--share-write] [--share-delete]");
+  if (o.args.empty()) Usage("hold PATH [--share-write] [--share-delete | --share-nothing]");
   HANDLE file = CreateFileA(o.args[0].c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -1564,7 +1568,7 @@ int main(int argc, char** argv) {
         "endsession --pid P | command HWND N | show HWND | mem | pid EXENAME [--timeout MS] | "
         "nopid EXENAME [--timeout MS] | parent EXENAME [--new] [--timeout MS] | decoy [--answer N] "
         "[--recreate] [--claim] [--old] [--timeout MS] | message NAME | close HWND | hold PATH "
-        "[--share-write] [--share-delete] | "
+        "[--share-write] [--share-delete | --share-nothing] | "
         "run COMMANDLINE [--timeout MS] | "
         "shortpath PATH | "
         "textwidth FACE HEIGHT BOLD TEXT | layout HWND [FONT...] "
