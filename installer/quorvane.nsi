@@ -900,6 +900,23 @@ Function SwapInProgram
     SetErrorLevel ${SETUP_EXIT_STOPPED}
     Abort "Quorvane.exe could not be replaced; the installed Quorvane is now $1."
   ${EndIf}
+  ${IfNot} ${FileExists} "$INSTDIR\Quorvane.exe"
+    ; There was none when this update began: an earlier one could put back
+    ; neither file, and the installed Quorvane is still in a file aside, which
+    ; stays; or nothing was installed here yet.
+    ${If} ${FileExists} "$INSTDIR\Quorvane.exe.*.old"
+      MessageBox MB_OK|MB_ICONSTOP "Quorvane.exe could not be put in place: the installed \
+        Quorvane is still in $INSTDIR under the name an earlier update set it aside to \
+        (Quorvane.exe.<number>.old). Close the program that holds these files, then run \
+        this setup program again." /SD IDOK
+    ${Else}
+      MessageBox MB_OK|MB_ICONSTOP "Quorvane.exe could not be put in place in $INSTDIR. Close \
+        the program that holds Quorvane.exe.new there, then run this setup program again." \
+        /SD IDOK
+    ${EndIf}
+    SetErrorLevel ${SETUP_EXIT_STOPPED}
+    Abort "Quorvane.exe could not be put in place."
+  ${EndIf}
   ${If} $WasRunning == 1 ; ended, but not replaced: it runs on as it was
     Call StartProgram
   ${EndIf}

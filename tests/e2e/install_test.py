@@ -864,8 +864,21 @@ class InstallTest(ProgramCase):
                                                   "uninstall.exe"])
         with open(aside, "rb") as f:
             self.assertEqual(f.read(), old, "the file aside")
-        # An update that fails as well leaves the only copy where it is.
-        self.assertEqual(self.run_windows_program(self.setup, "/S"), SETUP_EXIT_STOPPED)
+        # An update that fails as well leaves the only copy where it is, and
+        # says so: there is no Quorvane.exe that it could have kept.
+        setup, page = self.run_wizard(self.setup, SETUP_TITLE)
+        wait_for_text(s, page, "&Update")
+        s.driver("press", page.hwnd, IDOK)
+        box = question_box(s, page)
+        self.assertEqual("\n".join(s.driver("boxtext", box.hwnd)[1]),
+                         "Quorvane.exe could not be put in place: the installed Quorvane is still "
+                         f"in {INSTALL_DIR} under the name an "
+                         "earlier update set it aside to (Quorvane.exe.<number>.old). Close the "
+                         "program that holds these files, then run this setup program again.")
+        s.driver("press", box.hwnd, IDOK)
+        wait_for_text(s, page, "Installation Aborted")
+        s.driver("press", page.hwnd, IDCANCEL)
+        self.assertEqual(setup.wait(timeout=30 * s.slowness), SETUP_EXIT_STOPPED)
         self.assertEqual(self.installed_files(), ["Quorvane.exe.1.old", "Quorvane.exe.new",
                                                   "uninstall.exe"])
         self.let_go(new_held)
