@@ -18,7 +18,7 @@ class PopupMenu;
 class PageControl;
 struct ControlPeer;
 
-enum class ControlKind {
+enum class ControlKind : std::uint8_t {
   Form,
   Label,
   Panel,

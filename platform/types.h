@@ -64,7 +64,7 @@ struct Font {
   Colour colour = kWindowTextColour;
 };
 
-enum class Align { Left, Centre, Right };
+enum class Align : std::uint8_t { Left, Centre, Right };
 
 enum class MouseButton { Left, Right };
 
@@ -125,7 +125,10 @@ class Event {
       return handler();
     }
   }
-  alignas(void*) unsigned char data_[3 * sizeof(void*)] = {};
+  // The bytes past a small callable are left as they are: nothing reads
+  // them, copying them is harmless (they are unsigned char), and clearing
+  // them took code at every place that makes a handler.
+  alignas(void*) unsigned char data_[3 * sizeof(void*)];
   Status (*call_)(const void*) = nullptr;
 };
 
