@@ -60,7 +60,8 @@ class TLBMainForm : public plat::Form, public TStatusLine {
   plat::Label AvailPageLbl{
       MemorySummaryGB, {169, 65, 24, 13}, "0000", plat::Align::Right, &kFigureFont};
 
-  // The captions and the frame that nothing changes.
+  // The captions and the frame that nothing changes, made after the controls
+  // above; each row names its parent by its place in the list given below.
   enum : std::uint8_t { kInFreeUpNow, kInSummary };
   static constexpr plat::StaticControl kStaticParts[] = {
       plat::StaticLabel(kInFreeUpNow, {130, 20, 34, 13}, "megs  (", plat::Align::Centre),
@@ -98,6 +99,7 @@ class TLBMainForm : public plat::Form, public TStatusLine {
       {"&Exit", 0, kOnExit},
   };
   plat::PopupMenu PopupMenu1{*this, kTrayMenu};
+  // The items that the code reads or changes, or a test clicks.
   plat::MenuItem& N11{PopupMenu1.Item(0)};
   plat::MenuItem& N21{PopupMenu1.Item(1)};
   plat::MenuItem& ShowMI{PopupMenu1.Item(3)};
@@ -119,6 +121,7 @@ class TLBMainForm : public plat::Form, public TStatusLine {
       {"&Exit", plat::Ctrl('X'), kOnExit},
   };
   plat::PopupMenu PopupMenu2{*this, kContextMenu};
+  // The items that the code reads or changes, or a test clicks.
   plat::MenuItem& MenuItem1{PopupMenu2.Item(0)};
   plat::MenuItem& AutoCleanMI2{PopupMenu2.Item(5)};
   plat::MenuItem& FreeNowMI2{PopupMenu2.Item(6)};

@@ -61,7 +61,8 @@ class TOptionsForm : public plat::Form {
   plat::UpDown DisplayUD{DisplayGB, {64, 46, 15, 21}, Edit9, MinDisplayDelay, 10000, 2000, 100,
                          true};
 
-  // The captions that nothing changes.
+  // The captions that nothing changes, made after the controls above; each
+  // row names its parent by its place in the list given below.
   enum : std::uint8_t { kInSplash, kInStartupClean, kInAutoClean, kInDisplay };
   static constexpr plat::StaticControl kStaticParts[] = {
       plat::StaticLabel(kInSplash, {12, 30, 118, 13}, "Show splash screen for"),
