@@ -34,8 +34,8 @@ RESOURCE_TYPES = {1: "CURSOR", 2: "BITMAP", 3: "ICON", 4: "MENU", 5: "DIALOG", 6
                   16: "VERSION", 24: "MANIFEST"}
 
 
-# The size the shipped program must stay within, pictures included: 94 KB.
-GOAL_BYTES = 96_256
+# The size the shipped program must stay within, pictures included: 92 KB.
+GOAL_BYTES = 94_208
 
 def tool(exe, name):
     """The binutils program `name` of the toolchain that made `exe`."""

@@ -17,6 +17,19 @@ enable_language(RC)
 #                           file (1.5 KB here); without it they go to .bss. The
 #                           unity build with -fwhole-program leaves out unused
 #                           data anyway, which the option was there for.
+#   no -ffunction-sections  the assembler aligns a section of its own to 4 bytes,
+#                           so with a section for each function every function would
+#                           start on 4 bytes (measured: 260 bytes more code, even
+#                           with the unused helpers below kept); in one section
+#                           functions follow each other on the 2 bytes
+#                           that C++ needs. The unity build with -fwhole-program
+#                           leaves out unused functions itself; only the few
+#                           small ones that the runtime libraries may call stay
+#                           (platform/win32/c_runtime.cpp, cxx_runtime.cpp), and
+#                           the link still drops unused library members.
+#   -malign-data=abi        data aligned as the ABI asks, not arrays to 32 bytes
+#                           for the processor's cache lines: no padding between
+#                           the program's tables and strings.
 #   implicit_templates.h    the program's own copies of the standard templates
 #                           it uses instead of the runtime library's complete ones.
 #   -mno-stack-arg-probe    Windows commits a thread's stack a page at a time as
@@ -43,8 +56,8 @@ enable_language(RC)
 #                           two switched off). Kept apart from the CPU flags.
 #                           The engine's one busy loop, the fill, is the string
 #                           instruction of platform/win32/string_ops.h either way.
-set(QV_WIN_SIZE_FLAGS -Oz -fno-optimize-sibling-calls -fno-caller-saves)
-set(QV_WIN_FLAGS ${QV_WIN_SIZE_FLAGS} -ffunction-sections -Wall -Wextra -fno-exceptions
+set(QV_WIN_SIZE_FLAGS -Oz -fno-optimize-sibling-calls -fno-caller-saves -malign-data=abi)
+set(QV_WIN_FLAGS ${QV_WIN_SIZE_FLAGS} -Wall -Wextra -fno-exceptions
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-rtti
   -fno-threadsafe-statics -mno-stack-arg-probe -Werror=frame-larger-than=4000
   -mno-accumulate-outgoing-args

@@ -18,7 +18,7 @@ class PopupMenu;
 class PageControl;
 struct ControlPeer;
 
-enum class ControlKind {
+enum class ControlKind : std::uint8_t {
   Form,
   Label,
   Panel,
@@ -196,8 +196,9 @@ class SpeedButton : public Control {
  public:
   // glyphResource: the name of a bitmap resource, which must outlive the
   // button (one of the program's resource names).
+  SpeedButton(Control& parent, Place bounds, const char* caption, const char* glyphResource);
   SpeedButton(Control& parent, Place bounds, const char* caption, const char* glyphResource,
-              const Event& onClick = {});
+              const Event& onClick);
   const char* Glyph() const { return glyph_; }
   Event OnClick;
   void Click();

@@ -64,7 +64,7 @@ struct Font {
   Colour colour = kWindowTextColour;
 };
 
-enum class Align { Left, Centre, Right };
+enum class Align : std::uint8_t { Left, Centre, Right };
 
 enum class MouseButton { Left, Right };
 
@@ -112,21 +112,29 @@ class Event {
   }
 
   explicit operator bool() const { return call_ != nullptr; }
-  Status operator()() const { return call_ ? call_(data_) : Status(); }
+  Status operator()() const {
+    Status result;
+    if (call_) call_(data_, result);
+    return result;
+  }
 
  private:
+  // The calling function of a handler that returns nothing leaves `result`
+  // as it is, a success: only a handler that returns a Status sets it.
   template <class F>
-  static Status Call(const void* data) {
+  static void Call(const void* data, Status& result) {
     F& handler = *static_cast<F*>(const_cast<void*>(data));
     if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
       handler();
-      return Status();
     } else {
-      return handler();
+      result = handler();
     }
   }
-  alignas(void*) unsigned char data_[3 * sizeof(void*)] = {};
-  Status (*call_)(const void*) = nullptr;
+  // The bytes past a small callable are left as they are: nothing reads
+  // them, copying them is harmless (they are unsigned char), and clearing
+  // them took code at every place that makes a handler.
+  alignas(void*) unsigned char data_[3 * sizeof(void*)];
+  void (*call_)(const void*, Status&) = nullptr;
 };
 
 // Opaque handle of a picture loaded from the program's resources; 0 when absent.

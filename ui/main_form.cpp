@@ -60,26 +60,13 @@ TLBMainForm::TLBMainForm()
   TrayIcon.OnRightClick = [this] { WMTrayNotify(plat::MouseButton::Right); };
   plat::App().OnShowRequest = [this] { AppShowRequest(); };
 
+  const plat::Event show = [this] { ShowMIClick(); };
   PopupMenu1.OnPopup = [this] { PopupMenu1Popup(); };
-  N11.OnClick = options;
-  N21.OnClick = about;
-  ShowMI.OnClick = [this] { ShowMIClick(); };
-  HideMI.OnClick = hide;
-  AutoCleanMI.OnClick = autoClean;
-  AutoCleanMI.Checked = true;
-  FreeNowMI.OnClick = freeNow;
-  FreeNowMI.Default = true;
-  N31.OnClick = exit;
-
   PopupMenu2.OnPopup = [this] { PopupMenu2Popup(); };
-  MenuItem1.OnClick = options;
-  MenuItem2.OnClick = about;
-  MenuItem5.OnClick = hide;
-  AutoCleanMI2.OnClick = autoClean;
-  AutoCleanMI2.Checked = true;
-  FreeNowMI2.OnClick = freeNow;
-  FreeNowMI2.Default = true;
-  MenuItem10.OnClick = exit;
+  // In the order of the handlers' places (kOnOptions...).
+  for (plat::PopupMenu* menu : {&PopupMenu1, &PopupMenu2}) {
+    menu->Connect({&options, &about, &show, &hide, &autoClean, &freeNow, &exit});
+  }
 }
 
 TLBMainForm::~TLBMainForm() {

@@ -13,6 +13,7 @@
 #include "platform/memory_os.h"
 #include "platform/menu.h"
 #include "platform/notify_icon.h"
+#include "platform/static_controls.h"
 #include "platform/timer.h"
 #include "resources/resource_names.h"
 #include "settings/settings.h"
@@ -37,8 +38,6 @@ class TLBMainForm : public plat::Form, public TStatusLine {
   plat::UpDown FreeNowUD{FreeUpNowGB, {111, 17, 13, 21}, Edit1, 1, 512, 16};
   plat::Edit Edit2{FreeUpNowGB, {169, 17, 33, 21}, "3"};
   plat::UpDown FreeNowAtUD{FreeUpNowGB, {202, 17, 13, 21}, Edit2, 1, 5, 3};
-  plat::Label Label1{FreeUpNowGB, {130, 20, 34, 13}, "megs  (", plat::Align::Centre};
-  plat::Label Label7{FreeUpNowGB, {221, 20, 43, 13}, "attempts)"};
 
   plat::Panel ButtonsPanel{*this, {0, 0, 279, 41}, plat::Panel::Bevels::RaisedInLoweredOut};
   plat::SpeedButton OptionsSB{ButtonsPanel, {6, 7, 65, 26}, "&Options", res::kOptionsGlyph};
@@ -47,10 +46,7 @@ class TLBMainForm : public plat::Form, public TStatusLine {
   plat::SpeedButton ExitSB{ButtonsPanel, {201, 7, 65, 26}, "Exit", res::kExitGlyph};
 
   plat::GroupBox MemorySummaryGB{*this, {0, 41, 279, 91}, "Memory usage summary:"};
-  plat::Label Label3{MemorySummaryGB, {99, 20, 42, 13}, "Total kb:", plat::Align::Right};
-  plat::Label Label4{MemorySummaryGB, {157, 20, 39, 13}, "Free kb:", plat::Align::Right};
   plat::Bevel Bevel1{MemorySummaryGB, {7, 36, 260, 20}};
-  plat::Bevel Bevel2{MemorySummaryGB, {7, 62, 260, 20}};
   plat::Label Label2{MemorySummaryGB, {31, 39, 45, 13}, "Physical :", plat::Align::Right};
   plat::Label TotalPhysLbl{
       MemorySummaryGB, {114, 39, 24, 13}, "0000", plat::Align::Right, &kFigureFont};
@@ -63,6 +59,18 @@ class TLBMainForm : public plat::Form, public TStatusLine {
       MemorySummaryGB, {114, 65, 24, 13}, "0000", plat::Align::Right, &kFigureFont};
   plat::Label AvailPageLbl{
       MemorySummaryGB, {169, 65, 24, 13}, "0000", plat::Align::Right, &kFigureFont};
+
+  // The captions and the frame that nothing changes, made after the controls
+  // above; each row names its parent by its place in the list given below.
+  enum : std::uint8_t { kInFreeUpNow, kInSummary };
+  static constexpr plat::StaticControl kStaticParts[] = {
+      plat::StaticLabel(kInFreeUpNow, {130, 20, 34, 13}, "megs  (", plat::Align::Centre),
+      plat::StaticLabel(kInFreeUpNow, {221, 20, 43, 13}, "attempts)"),
+      plat::StaticLabel(kInSummary, {99, 20, 42, 13}, "Total kb:", plat::Align::Right),
+      plat::StaticLabel(kInSummary, {157, 20, 39, 13}, "Free kb:", plat::Align::Right),
+      plat::StaticBevel(kInSummary, {7, 62, 260, 20}),
+  };
+  plat::StaticControls StaticParts{{&FreeUpNowGB, &MemorySummaryGB}, kStaticParts};
   // Where the summary's figures were designed to go, taken before any layout
   // moves them (ui/summary_layout.h).
   TSummaryGeometry SummaryDesign{};
@@ -73,30 +81,50 @@ class TLBMainForm : public plat::Form, public TStatusLine {
 
   plat::NotifyIcon TrayIcon{*this, kTrayIconId, WM_TRAYNOTIFY};
 
+  // What the menus' items do: the place of each handler in the list that
+  // the constructor connects both menus to.
+  enum : std::uint8_t { kOnOptions, kOnAbout, kOnShow, kOnHide, kOnAutoClean, kOnFreeNow, kOnExit };
+
   // The tray menu.
-  plat::PopupMenu PopupMenu1{*this};
-  plat::MenuItem N11{PopupMenu1, "&Options"};
-  plat::MenuItem N21{PopupMenu1, "A&bout..."};
-  plat::MenuItem N3{PopupMenu1, "-"};
-  plat::MenuItem ShowMI{PopupMenu1, "&Show"};
-  plat::MenuItem HideMI{PopupMenu1, "&Hide"};
-  plat::MenuItem N2{PopupMenu1, "-"};
-  plat::MenuItem AutoCleanMI{PopupMenu1, "&Auto clean"};
-  plat::MenuItem FreeNowMI{PopupMenu1, "&Free now"};
-  plat::MenuItem N1{PopupMenu1, "-"};
-  plat::MenuItem N31{PopupMenu1, "&Exit"};
+  static constexpr plat::MenuRow kTrayMenu[] = {
+      {"&Options", 0, kOnOptions},
+      {"A&bout...", 0, kOnAbout},
+      {"-"},
+      {"&Show", 0, kOnShow},
+      {"&Hide", 0, kOnHide},
+      {"-"},
+      {"&Auto clean", 0, kOnAutoClean, plat::MenuRow::kChecked},
+      {"&Free now", 0, kOnFreeNow, plat::MenuRow::kDefault},
+      {"-"},
+      {"&Exit", 0, kOnExit},
+  };
+  plat::PopupMenu PopupMenu1{*this, kTrayMenu};
+  // The items that the code reads or changes, or a test clicks.
+  plat::MenuItem& N11{PopupMenu1.Item(0)};
+  plat::MenuItem& N21{PopupMenu1.Item(1)};
+  plat::MenuItem& ShowMI{PopupMenu1.Item(3)};
+  plat::MenuItem& HideMI{PopupMenu1.Item(4)};
+  plat::MenuItem& AutoCleanMI{PopupMenu1.Item(6)};
+  plat::MenuItem& FreeNowMI{PopupMenu1.Item(7)};
+  plat::MenuItem& N31{PopupMenu1.Item(9)};
 
   // The window's context menu, with the shortcut keys.
-  plat::PopupMenu PopupMenu2{*this};
-  plat::MenuItem MenuItem1{PopupMenu2, "&Options", plat::key::F2};
-  plat::MenuItem MenuItem2{PopupMenu2, "A&bout...", plat::key::F1};
-  plat::MenuItem MenuItem3{PopupMenu2, "-"};
-  plat::MenuItem MenuItem5{PopupMenu2, "&Hide", plat::key::Escape};
-  plat::MenuItem MenuItem6{PopupMenu2, "-"};
-  plat::MenuItem AutoCleanMI2{PopupMenu2, "&Auto clean", plat::key::F8};
-  plat::MenuItem FreeNowMI2{PopupMenu2, "&Free now", plat::key::F9};
-  plat::MenuItem MenuItem9{PopupMenu2, "-"};
-  plat::MenuItem MenuItem10{PopupMenu2, "&Exit", plat::Ctrl('X')};
+  static constexpr plat::MenuRow kContextMenu[] = {
+      {"&Options", plat::key::F2, kOnOptions},
+      {"A&bout...", plat::key::F1, kOnAbout},
+      {"-"},
+      {"&Hide", plat::key::Escape, kOnHide},
+      {"-"},
+      {"&Auto clean", plat::key::F8, kOnAutoClean, plat::MenuRow::kChecked},
+      {"&Free now", plat::key::F9, kOnFreeNow, plat::MenuRow::kDefault},
+      {"-"},
+      {"&Exit", plat::Ctrl('X'), kOnExit},
+  };
+  plat::PopupMenu PopupMenu2{*this, kContextMenu};
+  // The items that the code reads or changes, or a test clicks.
+  plat::MenuItem& MenuItem1{PopupMenu2.Item(0)};
+  plat::MenuItem& AutoCleanMI2{PopupMenu2.Item(5)};
+  plat::MenuItem& FreeNowMI2{PopupMenu2.Item(6)};
 
   void FormCreate() override;
   void FormDestroy() override;

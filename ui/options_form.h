@@ -8,6 +8,7 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/static_controls.h"
 #include "resources/resource_names.h"
 #include "settings/settings.h"
 
@@ -26,42 +27,28 @@ class TOptionsForm : public plat::Form {
   plat::GroupBox AutoLoadGB{StartupTS, {0, 0, 278, 46}, "Auto &load"};
   plat::CheckBox AutoRunCB{AutoLoadGB, {12, 20, 250, 17}, "Start automatically with &Windows"};
   plat::GroupBox SplashGB{StartupTS, {0, 48, 278, 67}, "&Splash screen"};
-  plat::Label Label1{SplashGB, {12, 30, 118, 13}, "Show splash screen for"};
   plat::Edit Edit1{SplashGB, {132, 26, 52, 21}, "1,500"};
   plat::UpDown SplashUD{SplashGB, {184, 26, 15, 21}, Edit1, 100, 10000, 1500, 100, true};
-  plat::Label Label2{SplashGB, {204, 30, 40, 13}, "msec."};
   plat::GroupBox SUCleanGB{StartupTS, {0, 117, 278, 80}, "&Free memory on startup "};
-  plat::Label Label3{SUCleanGB, {12, 26, 40, 13}, "Free up"};
   plat::Edit Edit2{SUCleanGB, {56, 22, 40, 21}, "8"};
   plat::UpDown SUSizeUD{SUCleanGB, {96, 22, 15, 21}, Edit2, 0, 512, 8, 1, true};
-  plat::Label Label4{SUCleanGB, {116, 26, 52, 13}, "mb   with"};
   plat::Edit Edit3{SUCleanGB, {170, 22, 30, 21}, "2"};
   plat::UpDown SUAtUD{SUCleanGB, {200, 22, 15, 21}, Edit3, 1, 5, 2, 1, true};
-  plat::Label Label5{SUCleanGB, {220, 26, 50, 13}, "attempts"};
-  plat::Label Label6{SUCleanGB, {12, 54, 40, 13}, "after"};
   plat::Edit Edit4{SUCleanGB, {56, 50, 52, 21}, "2,000"};
   plat::UpDown SUDelayUD{SUCleanGB, {108, 50, 15, 21}, Edit4, 0, 30000, 2000, 100, true};
-  plat::Label Label7{SUCleanGB, {128, 54, 70, 13}, "msec delay."};
 
   plat::TabSheet OptionsTS{PageControl1, "&Background work"};
   plat::GroupBox AutoCleanGB{OptionsTS, {0, 0, 278, 197}, "&Auto clean options"};
   plat::CheckBox AutoCleanCB{AutoCleanGB, {12, 20, 150, 17}, "&Enable Auto clean:"};
-  plat::Label Label8{AutoCleanGB, {12, 48, 40, 13}, "Free up"};
   plat::Edit Edit5{AutoCleanGB, {56, 44, 40, 21}, "8"};
   plat::UpDown ACSizeUD{AutoCleanGB, {96, 44, 15, 21}, Edit5, 1, 512, 8, 1, true};
-  plat::Label Label9{AutoCleanGB, {116, 48, 52, 13}, "mb   with"};
   plat::Edit Edit6{AutoCleanGB, {170, 44, 30, 21}, "2"};
   plat::UpDown ACAtUD{AutoCleanGB, {200, 44, 15, 21}, Edit6, 1, 5, 2, 1, true};
-  plat::Label Label10{AutoCleanGB, {220, 48, 50, 13}, "attempts"};
-  plat::Label Label11{AutoCleanGB, {12, 76, 136, 13}, "if free memory is less than"};
   plat::Edit Edit8{AutoCleanGB, {150, 72, 40, 21}, "1"};
   plat::UpDown ACMinUD{AutoCleanGB, {190, 72, 15, 21}, Edit8, 1, 512, 1, 1, true};
-  plat::Label Label12{AutoCleanGB, {210, 76, 20, 13}, "mb."};
-  plat::Label Label13{AutoCleanGB, {12, 104, 62, 13}, "Check every"};
   plat::Edit Edit7{AutoCleanGB, {76, 100, 52, 21}, "5,000"};
   plat::UpDown ACDelayUD{
       AutoCleanGB, {128, 100, 15, 21}, Edit7, MinAutoCleanDelay, 30000, 5000, 1000, true};
-  plat::Label Label14{AutoCleanGB, {148, 104, 40, 13}, "msec."};
   plat::RadioGroup ErrorRG{
       AutoCleanGB,
       {2, 118, 274, 75},
@@ -70,11 +57,33 @@ class TOptionsForm : public plat::Form {
 
   plat::TabSheet TabSheet1{PageControl1, "&Display"};
   plat::GroupBox DisplayGB{TabSheet1, {0, 0, 278, 197}, "&Display"};
-  plat::Label Label15{DisplayGB, {12, 26, 250, 13}, "Update memory information every"};
   plat::Edit Edit9{DisplayGB, {12, 46, 52, 21}, "2,000"};
   plat::UpDown DisplayUD{DisplayGB, {64, 46, 15, 21}, Edit9, MinDisplayDelay, 10000, 2000, 100,
                          true};
-  plat::Label Label16{DisplayGB, {84, 50, 40, 13}, "msec."};
+
+  // The captions that nothing changes, made after the controls above; each
+  // row names its parent by its place in the list given below.
+  enum : std::uint8_t { kInSplash, kInStartupClean, kInAutoClean, kInDisplay };
+  static constexpr plat::StaticControl kStaticParts[] = {
+      plat::StaticLabel(kInSplash, {12, 30, 118, 13}, "Show splash screen for"),
+      plat::StaticLabel(kInSplash, {204, 30, 40, 13}, "msec."),
+      plat::StaticLabel(kInStartupClean, {12, 26, 40, 13}, "Free up"),
+      plat::StaticLabel(kInStartupClean, {116, 26, 52, 13}, "mb   with"),
+      plat::StaticLabel(kInStartupClean, {220, 26, 50, 13}, "attempts"),
+      plat::StaticLabel(kInStartupClean, {12, 54, 40, 13}, "after"),
+      plat::StaticLabel(kInStartupClean, {128, 54, 70, 13}, "msec delay."),
+      plat::StaticLabel(kInAutoClean, {12, 48, 40, 13}, "Free up"),
+      plat::StaticLabel(kInAutoClean, {116, 48, 52, 13}, "mb   with"),
+      plat::StaticLabel(kInAutoClean, {220, 48, 50, 13}, "attempts"),
+      plat::StaticLabel(kInAutoClean, {12, 76, 136, 13}, "if free memory is less than"),
+      plat::StaticLabel(kInAutoClean, {210, 76, 20, 13}, "mb."),
+      plat::StaticLabel(kInAutoClean, {12, 104, 62, 13}, "Check every"),
+      plat::StaticLabel(kInAutoClean, {148, 104, 40, 13}, "msec."),
+      plat::StaticLabel(kInDisplay, {12, 26, 250, 13}, "Update memory information every"),
+      plat::StaticLabel(kInDisplay, {84, 50, 40, 13}, "msec."),
+  };
+  plat::StaticControls StaticParts{{&SplashGB, &SUCleanGB, &AutoCleanGB, &DisplayGB},
+                                   kStaticParts};
 
   void FormCreate() override;
   plat::CloseAction FormClose(plat::CloseAction proposed) override;

@@ -166,10 +166,16 @@ void Button::Click() {
 }
 
 SpeedButton::SpeedButton(Control& parent, Place bounds, const char* caption,
-                         const char* glyphResource, const Event& onClick)
-    : Control(ControlKind::SpeedButton, &parent, bounds), OnClick(onClick), glyph_(glyphResource) {
+                         const char* glyphResource)
+    : Control(ControlKind::SpeedButton, &parent, bounds), glyph_(glyphResource) {
   StoreText(caption);
   CreatePeer();
+}
+
+SpeedButton::SpeedButton(Control& parent, Place bounds, const char* caption,
+                         const char* glyphResource, const Event& onClick)
+    : SpeedButton(parent, bounds, caption, glyphResource) {
+  OnClick = onClick;
 }
 
 void SpeedButton::Click() {

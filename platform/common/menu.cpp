@@ -25,6 +25,28 @@ PopupMenu::PopupMenu(Form& owner) : owner_(owner) {
   owner.AddMenu(*this);
 }
 
+PopupMenu::PopupMenu(Form& owner, const MenuRow* rows, std::size_t count)
+    : PopupMenu(owner) {
+  rows_ = rows;
+  for (const MenuRow* row = rows; row != rows + count; ++row) {
+    MenuItem* item = new MenuItem(*this, row->caption, row->shortcut);
+    item->Checked = (row->state & MenuRow::kChecked) != 0;
+    item->Default = (row->state & MenuRow::kDefault) != 0;
+  }
+}
+
+PopupMenu::~PopupMenu() {
+  if (rows_) {
+    for (MenuItem* item : items_) delete item;
+  }
+}
+
+void PopupMenu::Connect(std::initializer_list<const Event*> handlers) {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (!items_[i]->IsSeparator()) items_[i]->OnClick = *handlers.begin()[rows_[i].handler];
+  }
+}
+
 void PopupMenu::Popup(Point at) {
   App().Dispatch(OnPopup);
   if (MenuItem* chosen = TrackMenu(*this, at)) chosen->Click();

@@ -6,6 +6,7 @@
 #include "platform/form.h"
 #include "platform/headless/headless.h"
 #include "platform/menu.h"
+#include "platform/static_controls.h"
 #include "platform/timer.h"
 #include "tests/host/toolkit_fixture.h"
 
@@ -252,6 +253,68 @@ TEST_F(ToolkitTest, MenuShortcutsActOnlyWhileTheFormIsVisible) {
   EXPECT_EQ(plat::ShortcutText(plat::Ctrl('X')), "Ctrl+X");
   EXPECT_EQ(plat::ShortcutText(plat::key::Escape), "Esc");
   EXPECT_EQ(plat::ShortcutText(plat::key::F9), "F9");
+}
+
+TEST_F(ToolkitTest, StaticControlsAreMadeFromTheirRowsInTheirParentsAndGoWithTheirOwner) {
+  PlainForm form;
+  plat::GroupBox left{form, {0, 20, 100, 80}, "Left"};
+  plat::GroupBox right{form, {100, 20, 100, 80}, "Right"};
+  enum : std::uint8_t { kInLeft, kInRight };
+  static constexpr plat::StaticControl kRows[] = {
+      plat::StaticLabel(kInRight, {5, 10, 40, 13}, "megs", plat::Align::Centre),
+      plat::StaticLabel(kInLeft, {5, 30, 40, 13}, "Total:", plat::Align::Right),
+      plat::StaticBevel(kInLeft, {4, 26, 90, 20}),
+  };
+  {
+    plat::StaticControls parts{{&left, &right}, kRows};
+    ASSERT_EQ(right.Children().size(), 1u);
+    ASSERT_EQ(left.Children().size(), 2u);
+    const auto* megs = static_cast<const plat::Label*>(right.Children()[0]);
+    EXPECT_EQ(megs->Kind(), plat::ControlKind::Label);
+    EXPECT_EQ(megs->Text(), "megs");
+    EXPECT_EQ(megs->Alignment(), plat::Align::Centre);
+    EXPECT_EQ(megs->GetBounds().left, 5);
+    EXPECT_EQ(megs->GetBounds().width, 40);
+    const auto* total = static_cast<const plat::Label*>(left.Children()[0]);
+    EXPECT_EQ(total->Text(), "Total:");
+    EXPECT_EQ(total->Alignment(), plat::Align::Right);
+    EXPECT_EQ(total->GetBounds().top, 30);
+    const plat::Control* bevel = left.Children()[1];
+    EXPECT_EQ(bevel->Kind(), plat::ControlKind::Bevel);
+    EXPECT_EQ(bevel->GetBounds().height, 20);
+  }
+  EXPECT_TRUE(left.Children().empty());
+  EXPECT_TRUE(right.Children().empty());
+}
+
+TEST_F(ToolkitTest, AMenuFromATableRunsEachRowsHandlerAndStartsInItsState) {
+  PlainForm form;
+  enum : std::uint8_t { kOnShow, kOnExit };
+  static constexpr plat::MenuRow kRows[] = {
+      {"&Show", 0, kOnShow, plat::MenuRow::kDefault},
+      {"-"},
+      {"&Auto", plat::key::F8, kOnShow, plat::MenuRow::kChecked},
+      {"&Exit", plat::Ctrl('X'), kOnExit},
+  };
+  plat::PopupMenu menu(form, kRows);
+  int shows = 0;
+  int exits = 0;
+  const plat::Event show = [&] { ++shows; };
+  const plat::Event exit = [&] { ++exits; };
+  menu.Connect({&show, &exit});
+  ASSERT_EQ(menu.Items().size(), 4u);
+  EXPECT_TRUE(menu.Item(0).Default);
+  EXPECT_FALSE(menu.Item(0).Checked);
+  EXPECT_TRUE(menu.Item(1).IsSeparator());
+  EXPECT_TRUE(menu.Item(2).Checked);
+  EXPECT_FALSE(menu.Item(3).Default);
+  menu.Item(0).Click();
+  menu.Item(1).Click();
+  menu.Item(2).Click();
+  EXPECT_EQ(shows, 2);
+  form.Show();
+  EXPECT_TRUE(form.HandleShortcut(plat::Ctrl('X')));
+  EXPECT_EQ(exits, 1);
 }
 
 }  // namespace
