@@ -875,6 +875,7 @@ class InstallTest(ProgramCase):
                          f"in {INSTALL_DIR} under the name an "
                          "earlier update set it aside to (Quorvane.exe.<number>.old). Close the "
                          "program that holds these files, then run this setup program again.")
+        self.screenshot("installer-put-in-place-failed.png", box.hwnd)
         s.driver("press", box.hwnd, IDOK)
         wait_for_text(s, page, "Installation Aborted")
         s.driver("press", page.hwnd, IDCANCEL)
