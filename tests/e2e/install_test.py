@@ -812,6 +812,25 @@ class InstallTest(ProgramCase):
         self.addCleanup(os.remove, gate)
         return holder
 
+    def update_stopped_by_a_box(self, setup_exe, text, screenshot, meanwhile=None):
+        """Runs an update with its windows that stops with a box: checks the
+        box's text, takes its picture, and ends the installer at its
+        "Installation Aborted" page with the exit code of a stopped update.
+        `meanwhile(setup)` runs once Update is pressed; returns its result."""
+        s = self.session()
+        setup, page = self.run_wizard(setup_exe, SETUP_TITLE)
+        wait_for_text(s, page, "&Update")
+        s.driver("press", page.hwnd, IDOK)  # Update
+        done_meanwhile = meanwhile(setup) if meanwhile else None
+        box = question_box(s, page)
+        self.assertEqual("\n".join(s.driver("boxtext", box.hwnd)[1]), text)
+        self.screenshot(screenshot, box.hwnd)
+        s.driver("press", box.hwnd, IDOK)
+        wait_for_text(s, page, "Installation Aborted")
+        s.driver("press", page.hwnd, IDCANCEL)
+        self.assertEqual(setup.wait(timeout=30 * s.slowness), SETUP_EXIT_STOPPED)
+        return done_meanwhile
+
     def test_06b_update_that_can_put_back_neither_file(self):
         # The new program cannot take the name (a program holds its file,
         # Quorvane.exe.new, letting others write it), and the installed one,
@@ -844,21 +863,13 @@ class InstallTest(ProgramCase):
 
         # Not even read: the box says where the installed Quorvane is now.
         new_held = self.hold(installed + ".new", "--share-write")
-        setup, page = self.run_wizard(gated, SETUP_TITLE)
-        wait_for_text(s, page, "&Update")
-        s.driver("press", page.hwnd, IDOK)  # Update
-        aside_held = self.hold_aside_at_the_gate(setup, "--share-nothing")
-        box = question_box(s, page)
-        self.assertEqual("\n".join(s.driver("boxtext", box.hwnd)[1]),
-                         "Quorvane.exe could not be replaced, and the installed Quorvane could "
-                         f"not be put back under its name: it is now {INSTALLED_EXE}.1.old. "
-                         "Close the program that holds these files, then run this setup "
-                         "program again.")
-        self.screenshot("installer-put-back-failed.png", box.hwnd)
-        s.driver("press", box.hwnd, IDOK)
-        wait_for_text(s, page, "Installation Aborted")
-        s.driver("press", page.hwnd, IDCANCEL)
-        self.assertEqual(setup.wait(timeout=30 * s.slowness), SETUP_EXIT_STOPPED)
+        aside_held = self.update_stopped_by_a_box(
+            gated,
+            "Quorvane.exe could not be replaced, and the installed Quorvane could not be put back "
+            f"under its name: it is now {INSTALLED_EXE}.1.old. Close the program that holds "
+            "these files, then run this setup program again.",
+            "installer-put-back-failed.png",
+            meanwhile=lambda setup: self.hold_aside_at_the_gate(setup, "--share-nothing"))
         self.let_go(aside_held)
         self.assertEqual(self.installed_files(), ["Quorvane.exe.1.old", "Quorvane.exe.new",
                                                   "uninstall.exe"])
@@ -866,20 +877,13 @@ class InstallTest(ProgramCase):
             self.assertEqual(f.read(), old, "the file aside")
         # An update that fails as well leaves the only copy where it is, and
         # says so: there is no Quorvane.exe that it could have kept.
-        setup, page = self.run_wizard(self.setup, SETUP_TITLE)
-        wait_for_text(s, page, "&Update")
-        s.driver("press", page.hwnd, IDOK)
-        box = question_box(s, page)
-        self.assertEqual("\n".join(s.driver("boxtext", box.hwnd)[1]),
-                         "Quorvane.exe could not be put in place: the installed Quorvane is still "
-                         f"in {INSTALL_DIR} under the name an "
-                         "earlier update set it aside to (Quorvane.exe.<number>.old). Close the "
-                         "program that holds these files, then run this setup program again.")
-        self.screenshot("installer-put-in-place-failed.png", box.hwnd)
-        s.driver("press", box.hwnd, IDOK)
-        wait_for_text(s, page, "Installation Aborted")
-        s.driver("press", page.hwnd, IDCANCEL)
-        self.assertEqual(setup.wait(timeout=30 * s.slowness), SETUP_EXIT_STOPPED)
+        self.update_stopped_by_a_box(
+            self.setup,
+            f"Quorvane.exe could not be put in place: the installed Quorvane is still in "
+            f"{INSTALL_DIR} under the name an earlier update set it aside to "
+            "(Quorvane.exe.<number>.old). Close the program that holds these files, then run "
+            "this setup program again.",
+            "installer-put-in-place-failed.png")
         self.assertEqual(self.installed_files(), ["Quorvane.exe.1.old", "Quorvane.exe.new",
                                                   "uninstall.exe"])
         self.let_go(new_held)
